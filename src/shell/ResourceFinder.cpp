@@ -1,0 +1,143 @@
+#include "shell/ResourceFinder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+
+#include "shell/GameConfig.h"
+#include "shell/ShiftJis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TEntry {
+  std::string Name;  // as on disk
+  bool IsFolder = false;
+};
+
+// Folder path -> lower-cased UTF-8 entry name -> entry.
+using TFolderIndex = std::unordered_map<std::string, TEntry>;
+
+// A folder holds at most this many entries in the index; a larger listing
+// is cut off rather than growing without bound.
+constexpr size_t kMaxEntries = 200000;
+
+std::string AsciiLower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The key a name is filed under: its UTF-8 form in lower case. Names on
+// disk that are not UTF-8 (copied from the original system without
+// conversion) are read as Shift-JIS.
+std::string KeyOf(const std::string& diskName) {
+  return AsciiLower(IsValidUtf8(diskName) ? diskName : ShiftJisToUtf8(diskName));
+}
+
+class TResourceIndex {
+ public:
+  static TResourceIndex& Instance() {
+    static TResourceIndex index;
+    return index;
+  }
+
+  std::string Find(const std::string& folder, const std::string& utf8Name, bool wantFolder) {
+    std::lock_guard<std::mutex> lock(Mutex);
+    const TFolderIndex& index = Listing(folder);
+    auto it = index.find(AsciiLower(utf8Name));
+    if (it == index.end() || it->second.IsFolder != wantFolder) return {};
+    return folder + it->second.Name + (wantFolder ? "/" : "");
+  }
+
+  void Clear() {
+    std::lock_guard<std::mutex> lock(Mutex);
+    Folders.clear();
+  }
+
+ private:
+  const TFolderIndex& Listing(const std::string& folder) {
+    auto found = Folders.find(folder);
+    if (found != Folders.end()) return found->second;
+    TFolderIndex& index = Folders[folder];
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end && index.size() < kMaxEntries; it.increment(ec)) {
+      std::error_code typeError;
+      bool isFolder = it->is_directory(typeError);
+      bool isFile = !isFolder && it->is_regular_file(typeError);
+      if (!isFolder && !isFile) continue;
+      std::string name = it->path().filename().string();
+      // An exact spelling beats a case variant filed under the same key.
+      auto [pos, inserted] = index.emplace(KeyOf(name), TEntry{name, isFolder});
+      if (!inserted && KeyOf(name) == name) pos->second = TEntry{name, isFolder};
+    }
+    return index;
+  }
+
+  std::mutex Mutex;
+  std::unordered_map<std::string, TFolderIndex> Folders;
+};
+
+// A name that would leave its folder: a separator ('/' or '\', read
+// Shift-JIS-aware so that the second byte of a double-byte character does
+// not count), a NUL byte, or a whole name of "." or "..".
+bool IsUnsafeName(const std::string& name) {
+  if (name == "." || name == "..") return true;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (IsShiftJisLeadByte(c) && i + 1 < name.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '/' || c == '\\' || c == 0) return true;
+  }
+  return false;
+}
+
+std::string FindIn(const std::string& base, const std::string& folder, const std::string& utf8Name,
+                   const TExtensionList& extensions) {
+  std::string dir = FindFolderEntry(base, folder, true);
+  if (dir.empty()) return {};
+  for (const std::string& ext : extensions) {
+    std::string path = FindFolderEntry(dir, utf8Name + "." + ext, false);
+    if (!path.empty()) return path;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FindFolderEntry(const std::string& folder, const std::string& utf8Name, bool wantFolder) {
+  if (folder.empty()) return {};
+  return TResourceIndex::Instance().Find(IncludeTrailingDelimiter(folder), utf8Name, wantFolder);
+}
+
+std::string FindResourceFile(const std::string& name, const std::string& folder,
+                             const TExtensionList& extensions) {
+  if (name.empty()) return {};
+  if (IsUnsafeName(name)) return name;
+  // Data files hold Shift-JIS; a name that is already UTF-8 (pure ASCII
+  // included) is taken as it is.
+  const std::string utf8Name = IsValidUtf8(name) ? name : ShiftJisToUtf8(name);
+  std::string path = FindIn(GameFolder(), folder, utf8Name, extensions);
+  if (!path.empty()) return path;
+  const std::string package = RuntimePackageFolder();
+  if (!package.empty()) {
+    path = FindIn(package, folder, utf8Name, extensions);
+    if (!path.empty()) return path;
+  }
+  return name;
+}
+
+void ClearResourceIndex() { TResourceIndex::Instance().Clear(); }
+
+bool IsRiffFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  if (!in.read(head, 4)) return false;
+  return head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F';
+}

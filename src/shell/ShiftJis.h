@@ -1,0 +1,25 @@
+// Conversion between the Shift-JIS byte strings of the game files and the
+// UTF-8 strings of the host system (file names, window titles, messages).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Shift-JIS (code page 932) to UTF-8. Bytes that do not form a valid
+// character become U+FFFD, so the result is always valid UTF-8.
+std::string ShiftJisToUtf8(std::string_view sjis);
+
+// UTF-8 to Shift-JIS. Characters without a Shift-JIS form become '?'.
+std::string Utf8ToShiftJis(std::string_view utf8);
+
+// True when the text is well-formed UTF-8 (pure ASCII included).
+bool IsValidUtf8(std::string_view text);
+
+// True when the byte is the first byte of a two-byte Shift-JIS character.
+inline bool IsShiftJisLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Text for a message box or the terminal: a text that is already valid UTF-8
+// is kept, anything else is read as Shift-JIS; "\r\n" and "\r" become "\n".
+std::string DisplayText(std::string_view text);
