@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/MessageText.h"
 #include "platform/PlatformFolders.h"
@@ -35,6 +36,14 @@ TSdlLibrary::TSdlLibrary() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw EPlatformError(std::string("Cannot open the display\r(") + SDL_GetError() + ")");
+  // SDL falls back to drivers that show nothing when no display is reachable;
+  // they are used only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_Quit();
+    throw EPlatformError("Cannot open the display\r(no display is available)");
+  }
   Audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   Controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
