@@ -1,0 +1,75 @@
+#include "database/DataBase.h"
+
+#include <algorithm>
+
+#include "format/StreamUtils.h"
+#include "shell/Errors.h"
+
+TQelDataBase::TQelDataBase() {
+  Slots = {
+      {20, &ChipSet, nullptr},
+      {21, nullptr, &Vocabulary},
+      {22, nullptr, &System},
+      {23, &Switch, nullptr},
+      {24, &Variable, nullptr},
+      {25, &CommonEvent, nullptr},
+  };
+  std::sort(Slots.begin(), Slots.end(), [](const TTableSlot& a, const TTableSlot& b) { return a.ID < b.ID; });
+  Reset();
+}
+
+void TQelDataBase::Reset() {
+  for (const TTableSlot& slot : Slots) {
+    if (slot.List != nullptr) {
+      slot.List->Resize(1);
+    } else {
+      slot.Record->Reset();
+    }
+  }
+}
+
+void TQelDataBase::Load(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const EFileError&) {
+    throw EFileError("The file " + path + " cannot be opened.");
+  }
+  LoadFromBytes(bytes);
+}
+
+void TQelDataBase::LoadFromFolder(const std::string& gameFolder) { Load(gameFolder + kFileName); }
+
+void TQelDataBase::LoadFromBytes(std::span<const uint8_t> bytes) {
+  Reset();
+  TStreamReader stream(bytes);
+  if (ReadBerString(stream) != kHeader) throw EReadError(kBadHeaderMessage);
+  while (!stream.AtEnd()) {
+    const uint32_t id = ReadBer(stream);
+    const uint32_t length = ReadBer(stream);
+    TStreamReader payload = stream.SubReader(length);
+    const auto slot = std::find_if(Slots.begin(), Slots.end(), [id](const TTableSlot& s) { return s.ID == id; });
+    if (slot == Slots.end()) continue;
+    if (slot->List != nullptr) {
+      slot->List->Read(payload);
+    } else {
+      slot->Record->Read(payload);
+    }
+  }
+}
+
+std::vector<uint8_t> TQelDataBase::SaveToBytes() const {
+  TStreamWriter stream;
+  WriteBerString(stream, kHeader);
+  for (const TTableSlot& slot : Slots) {
+    WriteBer(stream, slot.ID);
+    catalog_detail::WriteSized(stream, [&slot](TStreamWriter& w) {
+      if (slot.List != nullptr) {
+        slot.List->Write(w);
+      } else {
+        slot.Record->Write(w);
+      }
+    });
+  }
+  return stream.Take();
+}
