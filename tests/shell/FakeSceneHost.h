@@ -1,0 +1,37 @@
+// A scene host over plain memory: counts frames and presents, records the
+// brightness of every frame and can take a picture of the board at a chosen
+// frame.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "shell/QelScene.h"
+
+class TFakeSceneHost : public TSceneHost {
+ public:
+  TFakeSceneHost() : Board(kScreenWidth * kScreenHeight, 0) { SetSceneHost(this); }
+  ~TFakeSceneHost() override { SetSceneHost(nullptr); }
+
+  TBoardView DisplayBoard() override { return {Board.data(), kScreenWidth}; }
+  int Brightness() const override { return CurrentBrightness; }
+  void SetBrightness(int b) override { CurrentBrightness = b; }
+  void Present() override { ++Presents; }
+  void WaitFrame() override {
+    BrightnessPerFrame.push_back(CurrentBrightness);
+    if (OnFrame) OnFrame(Frames);
+    ++Frames;
+  }
+  int FramesBehind() override { return Lag; }
+  int MaxLag() const override { return 20; }
+  void PollInput() override { ++Polls; }
+  int SceneNumber() const override { return Scene; }
+
+  uint16_t Pixel(int x, int y) const { return Board[static_cast<size_t>(y) * kScreenWidth + x]; }
+
+  std::vector<uint16_t> Board;
+  int CurrentBrightness = 100;
+  int Frames = 0, Presents = 0, Polls = 0, Lag = 0, Scene = 6;
+  std::vector<int> BrightnessPerFrame;
+  std::function<void(int frame)> OnFrame;  // called at each frame wait, before counting it
+};
