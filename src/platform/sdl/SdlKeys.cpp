@@ -1,7 +1,9 @@
 #include "platform/sdl/SdlKeys.h"
 
-EKey SdlKeyToKey(const SDL_Keysym& keysym) {
-  switch (keysym.scancode) {
+#include <SDL.h>
+
+EKey SdlKeyToKey(int scancode, int keycode) {
+  switch (static_cast<SDL_Scancode>(scancode)) {
     case SDL_SCANCODE_UP: return EKey::Up;
     case SDL_SCANCODE_DOWN: return EKey::Down;
     case SDL_SCANCODE_LEFT: return EKey::Left;
@@ -40,7 +42,7 @@ EKey SdlKeyToKey(const SDL_Keysym& keysym) {
     case SDL_SCANCODE_F12: return EKey::F12;
     default: break;
   }
-  switch (keysym.sym) {
+  switch (keycode) {
     case SDLK_0: return EKey::D0;
     case SDLK_1: return EKey::D1;
     case SDLK_2: return EKey::D2;

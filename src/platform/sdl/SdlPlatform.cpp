@@ -70,61 +70,39 @@ void TSdlPlatform::OpenFirstController() {
 
 void TSdlPlatform::ReleaseController() {
   // The pad went away: let go of everything it held.
-  for (int axis = 0; axis < 2; ++axis) {
-    StickValue[axis] = DpadValue[axis] = 0;
-    if (SentValue[axis] != 0 && BacklogCount < static_cast<int>(Backlog.size())) {
-      SentValue[axis] = 0;
-      TPlatformEvent& event = Backlog[BacklogCount++];
-      event = {};
-      event.Type = EPlatformEventType::PadAxis;
-      event.Axis = axis;
-    }
-  }
-  for (int number = 1; number <= 5 && BacklogCount < static_cast<int>(Backlog.size()); ++number) {
-    TPlatformEvent& event = Backlog[BacklogCount++];
-    event = {};
+  // Two axes and five buttons fit the backlog, which is empty here: the
+  // removal is the SDL event being translated.
+  for (int axis = 0; axis < 2; ++axis)
+    if (auto event = Pad.Centre(axis)) Backlog[BacklogCount++] = *event;
+  for (int number = 1; number <= 5; ++number) {
+    TPlatformEvent event;
     event.Type = EPlatformEventType::PadButtonUp;
     event.PadButton = number;
+    Backlog[BacklogCount++] = event;
   }
   SDL_GameControllerClose(Controller);
   Controller = nullptr;
   ControllerId = -1;
 }
 
-bool TSdlPlatform::AxisEvent(int axis, TPlatformEvent& event) {
-  // A pressed d-pad direction is full deflection and overrides the stick.
-  int value = StickValue[axis];
-  if (DpadValue[axis] < 0) value = -32768;
-  if (DpadValue[axis] > 0) value = 32767;
-  if (value == SentValue[axis]) return false;
-  SentValue[axis] = value;
-  event.Type = EPlatformEventType::PadAxis;
-  event.Axis = axis;
-  event.Value = value;
-  return true;
-}
-
 bool TSdlPlatform::TranslateControllerButton(const SDL_ControllerButtonEvent& button, TPlatformEvent& event) {
   const bool down = button.state == SDL_PRESSED;
-  int axis = -1, direction = 0;
+  std::optional<TPlatformEvent> axis;
   switch (button.button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: axis = 0; direction = -1; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: axis = 0; direction = 1; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: axis = 1; direction = -1; break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: axis = 1; direction = 1; break;
-    default: break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: axis = Pad.Dpad(TPadState::EDpad::Left, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: axis = Pad.Dpad(TPadState::EDpad::Right, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: axis = Pad.Dpad(TPadState::EDpad::Up, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: axis = Pad.Dpad(TPadState::EDpad::Down, down); break;
+    default: {
+      const int number = PadButtonNumber(button.button);
+      if (number == 0) return false;
+      event.Type = down ? EPlatformEventType::PadButtonDown : EPlatformEventType::PadButtonUp;
+      event.PadButton = number;
+      return true;
+    }
   }
-  if (axis >= 0) {
-    if (down)
-      DpadValue[axis] = direction;
-    else if (DpadValue[axis] == direction)
-      DpadValue[axis] = 0;
-    return AxisEvent(axis, event);
-  }
-  const int number = PadButtonNumber(button.button);
-  if (number == 0) return false;
-  event.Type = down ? EPlatformEventType::PadButtonDown : EPlatformEventType::PadButtonUp;
-  event.PadButton = number;
+  if (!axis) return false;
+  event = *axis;
   return true;
 }
 
@@ -136,7 +114,7 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, TPlatformEvent& event) {
       return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      event.Key = SdlKeyToKey(sdl.key.keysym);
+      event.Key = SdlKeyToKey(sdl.key.keysym.scancode, sdl.key.keysym.sym);
       if (event.Key == EKey::None) return false;
       event.Type = sdl.type == SDL_KEYDOWN ? EPlatformEventType::KeyDown : EPlatformEventType::KeyUp;
       event.Repeat = sdl.key.repeat != 0;
@@ -171,9 +149,10 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, TPlatformEvent& event) {
       int axis = -1;
       if (sdl.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) axis = 0;
       if (sdl.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) axis = 1;
-      if (axis < 0) return false;
-      StickValue[axis] = sdl.caxis.value;
-      return AxisEvent(axis, event);
+      const auto moved = Pad.Stick(axis, sdl.caxis.value);
+      if (!moved) return false;
+      event = *moved;
+      return true;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
       if (Controller != nullptr && sdl.cdevice.which == ControllerId) ReleaseController();

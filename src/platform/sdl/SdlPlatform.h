@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/IniSettings.h"
+#include "platform/PadState.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -54,7 +55,6 @@ class TSdlPlatform : public TPlatform {
   // Turns one SDL event into at most one game event.
   bool Translate(const SDL_Event& sdl, TPlatformEvent& event);
   bool TranslateControllerButton(const SDL_ControllerButtonEvent& button, TPlatformEvent& event);
-  bool AxisEvent(int axis, TPlatformEvent& event);
   void OpenFirstController();
   void ReleaseController();
 
@@ -67,9 +67,7 @@ class TSdlPlatform : public TPlatform {
 
   SDL_GameController* Controller = nullptr;  // closed in the destructor
   SDL_JoystickID ControllerId = -1;
-  std::array<int, 2> StickValue{};  // left stick, -32768..32767
-  std::array<int, 2> DpadValue{};   // -1, 0 or 1 per axis
-  std::array<int, 2> SentValue{};   // the last axis value reported
+  TPadState Pad;
   // Events released by a pad removal, handed out before SDL's queue.
   std::array<TPlatformEvent, 8> Backlog{};
   int BacklogCount = 0;
