@@ -39,7 +39,8 @@ TSdlLibrary::TSdlLibrary() {
   // SDL falls back to drivers that show nothing when no display is reachable;
   // they are used only when asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  const bool invisible =
+      driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
     SDL_Quit();
     throw EPlatformError("Cannot open the display\r(no display is available)");
@@ -55,15 +56,15 @@ TSdlPlatform::TSdlPlatform()
 
 TSdlPlatform::~TSdlPlatform() {
   Audio.Close();
-  if (Controller != nullptr) SDL_GameControllerClose(Controller);
+  Controller.reset();
 }
 
 void TSdlPlatform::OpenFirstController() {
   for (int index = 0; index < SDL_NumJoysticks(); ++index) {
     if (!SDL_IsGameController(index)) continue;
-    Controller = SDL_GameControllerOpen(index);
-    if (Controller == nullptr) continue;
-    ControllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Controller));
+    Controller.reset(SDL_GameControllerOpen(index));
+    if (!Controller) continue;
+    ControllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Controller.get()));
     return;
   }
 }
@@ -80,8 +81,7 @@ void TSdlPlatform::ReleaseController() {
     event.PadButton = number;
     Backlog[BacklogCount++] = event;
   }
-  SDL_GameControllerClose(Controller);
-  Controller = nullptr;
+  Controller.reset();
   ControllerId = -1;
 }
 
@@ -142,10 +142,10 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, TPlatformEvent& event) {
       return false;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (Controller == nullptr || sdl.cbutton.which != ControllerId) return false;
+      if (!Controller || sdl.cbutton.which != ControllerId) return false;
       return TranslateControllerButton(sdl.cbutton, event);
     case SDL_CONTROLLERAXISMOTION: {
-      if (Controller == nullptr || sdl.caxis.which != ControllerId) return false;
+      if (!Controller || sdl.caxis.which != ControllerId) return false;
       int axis = -1;
       if (sdl.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) axis = 0;
       if (sdl.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) axis = 1;
@@ -155,7 +155,7 @@ bool TSdlPlatform::Translate(const SDL_Event& sdl, TPlatformEvent& event) {
       return true;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (Controller != nullptr && sdl.cdevice.which == ControllerId) ReleaseController();
+      if (Controller && sdl.cdevice.which == ControllerId) ReleaseController();
       return false;
     default:
       return false;

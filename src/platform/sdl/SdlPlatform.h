@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "platform/IniSettings.h"
@@ -65,7 +66,10 @@ class TSdlPlatform : public TPlatform {
   TSdlDisplay SdlDisplay;
   TIniSettings IniSettings;
 
-  SDL_GameController* Controller = nullptr;  // closed in the destructor
+  struct TControllerCloser {
+    void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+  };
+  std::unique_ptr<SDL_GameController, TControllerCloser> Controller;
   SDL_JoystickID ControllerId = -1;
   TPadState Pad;
   // Events released by a pad removal, handed out before SDL's queue.
