@@ -1,0 +1,88 @@
+#include "graphics/PngWriter.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "graphics/VesperBoard.h"
+#include "shell/Errors.h"
+
+namespace {
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+  Put32(out, static_cast<uint32_t>(body.size()));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), body.begin(), body.end());
+  Put32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+struct TFileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const TVesperBoard& board) {
+  const int w = board.Width(), h = board.Height();
+  std::vector<uint8_t> raw;
+  raw.reserve((static_cast<size_t>(w) * 3 + 1) * h);
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);  // filter type None
+    const uint16_t* row = board.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const unsigned p = row[x], r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+      raw.push_back(static_cast<uint8_t>((r << 3) | (r >> 2)));
+      raw.push_back(static_cast<uint8_t>((g << 2) | (g >> 4)));
+      raw.push_back(static_cast<uint8_t>((b << 3) | (b >> 2)));
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+    throw EKestrelError("Zlib Error");
+  packed.resize(packedSize);
+
+  std::vector<uint8_t> header;
+  auto put32 = [&](uint32_t v) { Put32(header, v); };
+  put32(static_cast<uint32_t>(w));
+  put32(static_cast<uint32_t>(h));
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // depth 8, truecolour, not interlaced
+
+  std::vector<uint8_t> out = {137, 80, 78, 71, 13, 10, 26, 10};
+  PutChunk(out, "IHDR", header);
+  PutChunk(out, "IDAT", packed);
+  PutChunk(out, "IEND", {});
+  return out;
+}
+
+void WritePng(const std::string& path, const TVesperBoard& board) {
+  const std::vector<uint8_t> bytes = EncodePng(board);
+  const std::string temporary = path + ".tmp";
+  {
+    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(temporary.c_str(), "wb"));
+    if (!file) throw EFileError("Cannot create file " + path + " (" + std::strerror(errno) + ")");
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                         std::fflush(file.get()) == 0;
+    std::FILE* raw = file.release();
+    if (std::fclose(raw) != 0 || !written) {
+      std::remove(temporary.c_str());
+      throw EFileError("Cannot create file " + path);
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    std::remove(temporary.c_str());
+    throw EFileError("Cannot create file " + path + " (" + std::strerror(error) + ")");
+  }
+}
