@@ -62,7 +62,7 @@ std::vector<std::string> RunScript(const std::string& text, int frames) {
 
 TEST(InputScript, ParsesRangesSingleFramesCommentsAndBlanks) {
   TInputScript script(
-      "# a comment\n"
+      "\xEF\xBB\xBF# a comment after a byte-order mark\n"
       "\n"
       "   \t\n"
       "3 Decision\r\n"

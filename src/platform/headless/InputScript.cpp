@@ -134,7 +134,8 @@ TInputScript::TRange ParseLine(TLineParser& parser) {
 
 TInputScript::TInputScript(const std::string& text) : HoldCount(kMouseSlot + 2, 0) {
   size_t number = 0;
-  for (size_t lineStart = 0; lineStart < text.size();) {
+  const size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a UTF-8 byte-order mark
+  for (size_t lineStart = start; lineStart < text.size();) {
     size_t lineEnd = text.find('\n', lineStart);
     if (lineEnd == std::string::npos) lineEnd = text.size();
     std::string line = text.substr(lineStart, lineEnd - lineStart);

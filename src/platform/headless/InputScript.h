@@ -18,7 +18,8 @@ struct TScriptControl {
 // The text form, one line each: "FIRST[-LAST] BUTTON[,BUTTON...]", frames
 // counting from 0 and LAST inclusive; blank lines and lines starting with '#'
 // are skipped. A key held by overlapping ranges stays down until the last of
-// them ends.
+// them ends; adjacent ranges (0-5 and 6-9) are two presses, the key going up
+// and down again between frames 5 and 6.
 class TInputScript {
  public:
   struct TRange {
