@@ -1,0 +1,174 @@
+#include "graphics/VesperDraw.h"
+
+#include <cmath>
+
+#include "shell/Errors.h"
+
+namespace {
+// How long one blocking wait lasts while the program is in the background.
+constexpr int kBackgroundWaitMs = 100;
+}  // namespace
+
+TVesperDraw::TVesperDraw(TPlatform& platform) : FPlatform(platform), FBoard(kWidth, kHeight) {
+  FStartTime = FPlatform.Clock().Milliseconds();
+  ResetTiming();
+}
+
+void TVesperDraw::SetFrameRate(int rate) {
+  if (rate <= 0) return;
+  FFrameRate = rate;
+  FFrameInterval = 1000.0 / rate;
+}
+
+void TVesperDraw::SetMaxLag(int lag) { FMaxLag = lag < 2 ? 1 : lag; }
+
+void TVesperDraw::SetScreenMode(TScreenMode mode) {
+  if (mode == FScreenMode) return;
+  FScreenMode = mode;
+  if (FInitialized) ApplyMode();
+}
+
+void TVesperDraw::SetScreenZoom(bool zoom) {
+  if (zoom == FScreenZoom) return;
+  FScreenZoom = zoom;
+  if (FInitialized) ApplyMode();
+}
+
+void TVesperDraw::SetZoomScale(int scale) {
+  FZoomScale = scale < 2 ? 2 : scale;
+  if (FInitialized && FScreenZoom) ApplyMode();
+}
+
+void TVesperDraw::Initialize() {
+  FInitialized = true;
+  ApplyMode();
+}
+
+void TVesperDraw::ApplyMode() {
+  FPlatform.Display().SetMode(FScreenMode == smFullScreen, FScreenZoom ? FZoomScale : 1);
+  if (OnModeChange) OnModeChange();
+  ResetTiming();
+}
+
+void TVesperDraw::Present() {
+  if (!FBoard.HasImage()) return;
+  FBoard.PresentTo(FPlatform.Display());
+}
+
+int TVesperDraw::FramesBehind() {
+  // Signed difference, so that a schedule slightly ahead of the clock and a
+  // wrapped 32-bit clock both come out right.
+  const double ahead = static_cast<double>(static_cast<int32_t>(Elapsed() - FFrameBase));
+  const double behind = (ahead - FFrameCount * FFrameInterval) / FFrameInterval;
+  return static_cast<int>(std::nearbyint(behind));  // the default rounding: halves to even
+}
+
+void TVesperDraw::ResetTiming() {
+  FFrameBase = Elapsed();
+  FFrameCount = 0;
+}
+
+void TVesperDraw::RequestReset() { throw EVesperDrawReset(); }
+
+void TVesperDraw::ToggleScreenMode() { SetScreenMode(FScreenMode == smWindow ? smFullScreen : smWindow); }
+
+bool TVesperDraw::KeyHeld(EKey key) const {
+  const size_t k = static_cast<size_t>(key);
+  return k < static_cast<size_t>(EKey::Count) && FKeys[k];
+}
+
+void TVesperDraw::ProcessMessages() {
+  if (FTerminating) throw EVesperDrawAbort();
+  TPlatformEvent event;
+  while (FPlatform.PollEvent(event)) {
+    switch (event.Type) {
+      case EPlatformEventType::Quit:
+        FTerminating = true;
+        throw EVesperDrawAbort();
+      case EPlatformEventType::KeyDown:
+      case EPlatformEventType::KeyUp:
+        if (static_cast<size_t>(event.Key) < static_cast<size_t>(EKey::Count))
+          FKeys[static_cast<size_t>(event.Key)] = event.Type == EPlatformEventType::KeyDown;
+        break;
+      case EPlatformEventType::FocusLost:
+        for (bool& k : FKeys) k = false;
+        break;
+      default:
+        break;
+    }
+    if (OnEvent) OnEvent(event);
+    if (FRunning && event.Type == EPlatformEventType::KeyDown && !event.Repeat) HandleHotKey(event.Key);
+  }
+}
+
+void TVesperDraw::HandleHotKey(EKey key) {
+  const bool alt = KeyHeld(EKey::LAlt) || KeyHeld(EKey::RAlt);
+  switch (key) {
+    case EKey::F4:
+      if (!alt) ToggleScreenMode();
+      break;
+    case EKey::Enter:
+      if (alt) ToggleScreenMode();
+      break;
+    case EKey::F5:
+      SetScreenZoom(!FScreenZoom);
+      break;
+    case EKey::F12:
+      RequestReset();
+    default:
+      break;
+  }
+}
+
+void TVesperDraw::WaitFrame() {
+  TPlatformClock& clock = FPlatform.Clock();
+  for (;;) {
+    clock.SleepUntil(clock.Milliseconds() + 1);
+    if (FramesBehind() > FMaxLag) ResetTiming();
+    const uint32_t t0 = Elapsed();
+    for (;;) {
+      ProcessMessages();
+      // Due when Elapsed > FrameBase + FrameCount x FrameInterval.
+      const double due = FFrameCount * FFrameInterval;
+      if (static_cast<double>(static_cast<int32_t>(Elapsed() - FFrameBase)) > due) break;
+      // Sleep to the first whole millisecond past the deadline instead of
+      // spinning; events that arrive meanwhile are handled on waking.
+      clock.SleepUntil(FStartTime + FFrameBase + static_cast<uint32_t>(std::floor(due)) + 1);
+    }
+    ++FFrameCount;
+    if (FFrameCount >= FFrameRate) {
+      FFrameBase += 1000;  // re-anchor every whole second: no drift from rounding
+      FFrameCount = 0;
+    }
+    if (static_cast<double>(static_cast<int32_t>(Elapsed() - t0)) > 2 * FFrameInterval) ResetTiming();
+    if (FPlatform.Display().HasFocus()) break;
+    // In the background the game stands still; it does not catch up on return.
+    while (!FPlatform.Display().HasFocus()) {
+      FPlatform.WaitEvent(kBackgroundWaitMs);
+      ProcessMessages();
+    }
+    ResetTiming();
+  }
+  const uint64_t index = FFrameIndex++;
+  FPlatform.FrameCompleted(index);
+  if (OnFrameCompleted) OnFrameCompleted(index);
+}
+
+void TVesperDraw::PlayMovie(const std::string&, int, int, int, int) {}
+
+void TVesperDraw::Run() {
+  for (;;) {
+    FRunning = true;
+    try {
+      if (OnMain) OnMain();
+      WaitFrame();
+      FRunning = false;
+      return;
+    } catch (const EVesperDrawReset&) {
+      FRunning = false;  // F12 and the return to the title: start the game again
+    } catch (...) {
+      FRunning = false;
+      throw;
+    }
+  }
+}
