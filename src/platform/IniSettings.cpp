@@ -109,13 +109,19 @@ void TIniSettings::Write(const std::string& section, const std::string& key, con
   if (HasLineBreak(value) || Trim(value) != value)
     throw EPlatformError("A setting value cannot start or end with blanks or hold a line break: " + key);
   Load();
+  const std::vector<TSection> before = Sections;
   TSection* found = FindSection(section);
   if (found == nullptr) {
     Sections.push_back({section, {}});
     found = &Sections.back();
   }
   SetEntry(*found, key, value);
-  Save();
+  try {
+    Save();
+  } catch (...) {
+    Sections = before;  // what Read reports stays what the file holds
+    throw;
+  }
 }
 
 void TIniSettings::Save() const {

@@ -85,6 +85,7 @@ TEST_F(SettingsTest, UnwritableFolderIsAFileError) {
   std::ofstream((Root / "blocker").string()) << "a file, not a folder";
   TIniSettings settings((Root / "blocker" / "kestrel").string() + "/");
   EXPECT_THROW(settings.Write(kSection, "Key", "x"), EFileError);
+  EXPECT_EQ(settings.Read(kSection, "Key", "unset"), "unset") << "a failed write is not remembered";
 }
 
 // Sets an environment variable for one scope.
