@@ -7,12 +7,24 @@
 
 TQelDataBase::TQelDataBase() {
   Slots = {
+      {11, &Player, nullptr},
+      {12, &Skill, nullptr},
+      {13, &Item, nullptr},
+      {14, &Monster, nullptr},
+      {15, &MonGroup, nullptr},
+      {16, &Ground, nullptr},
+      {17, &Attrib, nullptr},
+      {18, &Status, nullptr},
+      {19, &Animation, nullptr},
       {20, &ChipSet, nullptr},
       {21, nullptr, &Vocabulary},
       {22, nullptr, &System},
       {23, &Switch, nullptr},
       {24, &Variable, nullptr},
       {25, &CommonEvent, nullptr},
+      {29, nullptr, &Battle},
+      {30, &Job, nullptr},
+      {32, &Animation2, nullptr},
   };
   std::sort(Slots.begin(), Slots.end(), [](const TTableSlot& a, const TTableSlot& b) { return a.ID < b.ID; });
   Reset();

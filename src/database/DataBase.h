@@ -13,6 +13,18 @@
 
 #include "database/ChipSet.h"
 #include "database/CommonEvent.h"
+#include "database/QelAnimation.h"
+#include "database/QelAnimation2.h"
+#include "database/QelAttrib.h"
+#include "database/QelBattle.h"
+#include "database/QelGround.h"
+#include "database/QelItem.h"
+#include "database/QelJob.h"
+#include "database/QelMonGroup.h"
+#include "database/QelMonster.h"
+#include "database/QelPlayer.h"
+#include "database/QelSkill.h"
+#include "database/QelStatus.h"
 #include "database/QelSystem.h"
 #include "database/SwitchVariable.h"
 #include "database/Vocabulary.h"
@@ -27,12 +39,24 @@ class TQelDataBase {
   // items, monsters, monster groups, terrain, attributes, conditions,
   // animations, then the tables below, then battler animation sets and
   // battle settings. Each table also needs its slot in the constructor.
+  TQelPlayer Player;
+  TQelJob Job;
+  TQelSkill Skill;
+  TQelItem Item;
+  TQelMonster Monster;
+  TQelMonGroup MonGroup;
+  TQelGround Ground;
+  TQelAttrib Attrib;
+  TQelStatus Status;
+  TQelAnimation Animation;
   TQelChipSet ChipSet;
   TQelVocabulary Vocabulary;
   TQelSystem System;
   TQelSwitch Switch;
   TQelVariable Variable;
   TQelCommonEvent CommonEvent;
+  TQelAnimation2 Animation2;
+  TQelBattle Battle;
 
   TQelDataBase();
   TQelDataBase(const TQelDataBase&) = delete;
