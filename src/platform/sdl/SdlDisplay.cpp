@@ -46,9 +46,8 @@ void TSdlDisplay::EnsureTexture(int width, int height) {
 }
 
 void TSdlDisplay::SetMode(bool fullScreen, int windowScale) {
-  Scale = std::max(1, windowScale);
-  FullScreen = fullScreen;
-  const int width = kBoardWidth * Scale, height = kBoardHeight * Scale;
+  const int scale = std::max(1, windowScale);
+  const int width = kBoardWidth * scale, height = kBoardHeight * scale;
   if (!SdlWindow) {
     CreateWindow(width, height, fullScreen);
   } else {

@@ -50,8 +50,6 @@ class TSdlDisplay : public TPlatformDisplay {
   std::unique_ptr<SDL_Texture, TTextureDeleter> Texture;
   int TextureWidth = 0, TextureHeight = 0;
   bool HasFrame = false;
-  bool FullScreen = false;
-  int Scale = 2;
   bool Focused = true;
   std::string Title = "kestrel";
   TDisplayRect Rect{0, 0, 640, 480};
