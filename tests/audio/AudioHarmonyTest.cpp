@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "audio/AudioHarmony.h"
+#include "AudioTestUtil.h"
+
+namespace {
+
+const std::string kFixtures = KESTREL_FIXTURES "/audio/";
+
+std::vector<int16_t> Tone(int frames, int period = 50) {
+  std::vector<int16_t> s(frames);
+  for (int i = 0; i < frames; ++i) s[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * i / period));
+  return s;
+}
+
+class AudioFacade : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AudioAttachDevice(Device, "");
+    ASSERT_TRUE(AudioCreate());
+    ASSERT_TRUE(AudioInitWave());
+    Audio = AudioHarmony();
+    ASSERT_NE(Audio, nullptr);
+  }
+  void TearDown() override {
+    AudioDestroy();
+    AudioDetachDevice();
+  }
+  std::string Wave(const std::string& name, int frames = 22050) { return Folder.Write(name, PcmWave(Tone(frames))); }
+  std::string Midi(const std::string& name) {
+    return Folder.Write(name, Smf(480, {Track({{0, {0x90, 60, 100}}, {4800, {0x80, 60, 0}}})}));
+  }
+  bool HaveSoundFont() const { return !FindSoundFont("").empty(); }
+
+  TFakeAudioDevice Device;
+  TTempFolder Folder;
+  TAudioHarmony* Audio = nullptr;
+};
+
+TEST_F(AudioFacade, TheFileContentPicksThePlayer) {
+  ASSERT_TRUE(PlayMusic(Wave("wave.mp3")));  // RIFF data under an MP3 name is wave music
+  EXPECT_TRUE(Audio->Wave()->Music().IsPlaying());
+  EXPECT_TRUE(MusicPlaying());
+
+  ASSERT_TRUE(PlayMusic(kFixtures + "tone.mp3"));
+  EXPECT_FALSE(Audio->Wave()->Music().IsPlaying());
+  EXPECT_TRUE(Audio->Mp3() && Audio->Mp3()->Playing());
+
+  EXPECT_FALSE(PlayMusic(Folder.Write("noise.mp3", TBytes(400, 0x55))));
+  EXPECT_FALSE(PlayMusic(Folder.Write("noise.wav", TBytes(400, 0x55))));
+  EXPECT_FALSE(MusicPlaying());
+
+  if (!HaveSoundFont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  ASSERT_TRUE(AudioInitMidi());
+  ASSERT_TRUE(PlayMusic(Midi("song.mp3")));  // a MIDI file under an MP3 name is MIDI
+  EXPECT_TRUE(Audio->Midi()->Playing());
+  EXPECT_FALSE(Audio->Mp3()->Playing());
+}
+
+TEST_F(AudioFacade, AMissingFileStopsTheOldMusicAndFails) {
+  ASSERT_TRUE(PlayMusic(Wave("a.wav")));
+  EXPECT_FALSE(PlayMusic(Folder.Path + "/missing.wav"));
+  EXPECT_FALSE(MusicPlaying());
+  EXPECT_EQ(MusicPosition(), 0);
+}
+
+TEST_F(AudioFacade, SeventeenthEffectReusesTheSlotAfterTheLastOne) {
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(PlaySound(Wave("s" + std::to_string(i) + ".wav"), 100, 100, 50));
+  EXPECT_EQ(Audio->LastSlot(), 15);
+  const std::string seventeenth = Wave("s16.wav");
+  ASSERT_TRUE(PlaySound(seventeenth, 100, 100, 50));
+  EXPECT_EQ(Audio->LastSlot(), 0);
+  EXPECT_EQ(Audio->Wave()->Effect(0).FileName(), seventeenth);
+  // Once the sounds have ended, the first free slot is taken again.
+  Device.Pull(48000 * 2);
+  ASSERT_TRUE(PlaySound(Wave("late.wav"), 100, 100, 50));
+  EXPECT_EQ(Audio->LastSlot(), 0);
+}
+
+TEST_F(AudioFacade, APreloadedSoundKeepsItsSlotUntilReleased) {
+  const std::string cursor = Wave("cursor.wav", 200);
+  ASSERT_TRUE(PreloadSound(cursor));
+  const int slot = Audio->FindLoaded(cursor);
+  ASSERT_GE(slot, 0);
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(PlaySound(Wave("e" + std::to_string(i) + ".wav", 200), 100, 100, 50));
+    Device.Pull(800);
+  }
+  EXPECT_EQ(Audio->FindLoaded(cursor), slot);
+  ASSERT_TRUE(ReleaseSound(cursor));
+  EXPECT_FALSE(Audio->IsResident(slot));
+  EXPECT_FALSE(ReleaseSound(cursor));
+}
+
+TEST_F(AudioFacade, RepeatedPreloadsAndWaveResetsDoNotPinEverySlot) {
+  const std::array<std::string, 4> system = {Wave("c.wav", 100), Wave("d.wav", 100), Wave("x.wav", 100),
+                                             Wave("b.wav", 100)};
+  for (int reset = 0; reset < 5; ++reset) {
+    for (const std::string& s : system) ASSERT_TRUE(PreloadSound(s));
+    int resident = 0;
+    for (int i = 0; i < TAudioHarmony::kEffectSlots; ++i) resident += Audio->IsResident(i);
+    EXPECT_EQ(resident, 4) << "after reset " << reset;
+    ASSERT_TRUE(AudioFreeWave());
+    for (int i = 0; i < TAudioHarmony::kEffectSlots; ++i) EXPECT_FALSE(Audio->IsResident(i));
+    ASSERT_TRUE(AudioInitWave());
+  }
+}
+
+TEST_F(AudioFacade, TheFifthPlayOfAnEffectRestartsTheFirstVoice) {
+  const std::string boom = Wave("boom.wav", 22050);
+  ASSERT_TRUE(PlaySound(boom, 100, 100, 50));
+  TWaveBuffer& buffer = Audio->Wave()->Effect(Audio->FindLoaded(boom));
+  Device.Pull(4800);
+  const int first = buffer.FirstVoice();
+  EXPECT_NEAR(Audio->Mixer().PositionFrames(first), 2205u, 1u);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlaySound(boom, 100, 100, 50));
+  EXPECT_EQ(buffer.NextVoice(), 0);
+  for (int v = 0; v < 4; ++v) EXPECT_TRUE(Audio->Mixer().IsPlaying(first + v));
+  ASSERT_TRUE(PlaySound(boom, 100, 100, 50));
+  Device.Pull(480);
+  EXPECT_NEAR(Audio->Mixer().PositionFrames(first), 220u, 1u);
+  EXPECT_EQ(buffer.NextVoice(), 1);
+}
+
+TEST_F(AudioFacade, MusicPositionIsWholeSecondsOfWaveAndTicksOfMidi) {
+  ASSERT_TRUE(PlayMusic(Wave("long.wav", 22050 * 3)));
+  Device.Pull(48000 * 3 / 2);
+  EXPECT_EQ(MusicPosition(), 1);
+  if (!HaveSoundFont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  ASSERT_TRUE(AudioInitMidi());
+  ASSERT_TRUE(PlayMusic(Midi("song.mid")));
+  Device.Pull(48000);
+  // One second after the start-up stages: (1000 - 140) ms at 0.96 ticks per ms.
+  EXPECT_NEAR(MusicPosition(), 825, 2);
+  EXPECT_EQ(static_cast<uint32_t>(MusicPosition()), Audio->Midi()->CurrentTick());
+}
+
+TEST_F(AudioFacade, MidiMusicSoundsAndFollowsVolume) {
+  if (!HaveSoundFont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  ASSERT_TRUE(AudioInitMidi());
+  ASSERT_TRUE(PlayMusic(Midi("song.mid")));
+  std::vector<float> out = Device.Pull(48000);
+  double energy = 0;
+  for (size_t i = 48000; i < out.size(); ++i) energy += out[i] * out[i];
+  EXPECT_GT(energy, 1.0);
+  ASSERT_TRUE(MusicFadeOut(0));
+  Device.Pull(9600);  // release tail
+  out = Device.Pull(4800);
+  double after = 0;
+  for (float s : out) after += s * s;
+  EXPECT_LT(after, energy * 1e-3);
+  EXPECT_TRUE(MusicPlaying());
+}
+
+TEST_F(AudioFacade, Mp3MusicAlwaysLoops) {
+  ASSERT_TRUE(PlayMusic(kFixtures + "tone.mp3"));
+  EXPECT_FALSE(MusicLooped());
+  ASSERT_TRUE(MusicTempo(200));  // the second-long tone ends after half a second
+  Device.Pull(48000 * 3 / 4);
+  EXPECT_TRUE(MusicLooped());
+  EXPECT_TRUE(MusicPlaying());
+  ASSERT_TRUE(StopMusic());
+  EXPECT_FALSE(MusicPlaying());
+  EXPECT_FALSE(MusicLooped());
+}
+
+TEST(AudioFacadeAbsent, CallsFailQuietlyWithoutAudioOrDevice) {
+  EXPECT_FALSE(PlaySound("/nonexistent.wav", 100, 100, 50));
+  EXPECT_FALSE(MusicPlaying());
+  EXPECT_EQ(MusicPosition(), 0);
+  EXPECT_FALSE(AudioDestroy());
+
+  TFakeAudioDevice dead;
+  dead.Usable = false;
+  AudioAttachDevice(dead, "");
+  ASSERT_TRUE(AudioCreate());
+  EXPECT_FALSE(AudioCreate());
+  EXPECT_FALSE(AudioInitWave());
+  EXPECT_FALSE(AudioInitMidi());
+  EXPECT_FALSE(PlayMusic(KESTREL_FIXTURES "/audio/tone.mp3"));
+  EXPECT_FALSE(PreloadSound(KESTREL_FIXTURES "/audio/tone_pcm16.wav"));
+  EXPECT_TRUE(AudioDestroy());
+  AudioDetachDevice();
+}
+
+// ---- MP3 decoding against the reference command-line decoder ----
+
+TEST(Mp3Decoding, MatchesTheReferenceDecoderLoosely) {
+  const TPcmData pcm = DecodeMp3(ReadBytes(kFixtures + "tone.mp3"));
+  EXPECT_EQ(pcm.Channels, 2);
+  EXPECT_EQ(pcm.SampleRate, 16000);
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+      popen(("mpg123 -q -s --stereo '" + kFixtures + "tone.mp3' 2>/dev/null").c_str(), "r"), pclose);
+  std::vector<int16_t> reference;
+  if (pipe) {
+    int16_t buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, sizeof(int16_t), 4096, pipe.get())) > 0) reference.insert(reference.end(), buffer, buffer + n);
+  }
+  if (reference.empty()) GTEST_SKIP() << "mpg123 not installed";
+  const auto rms = [](const std::vector<int16_t>& s) {
+    double sum = 0;
+    for (int16_t v : s) sum += double(v) * v;
+    return std::sqrt(sum / std::max<size_t>(s.size(), 1));
+  };
+  EXPECT_NEAR(double(pcm.Samples.size()), double(reference.size()), 2 * 1152 * 2);
+  EXPECT_NEAR(rms(pcm.Samples), rms(reference), rms(reference) * 0.05);
+  // About one second of sound.
+  EXPECT_NEAR(pcm.Frames() / 16000.0, 1.0, 0.1);
+}
+
+}  // namespace

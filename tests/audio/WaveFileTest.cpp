@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "audio/WaveFile.h"
+#include "AudioTestUtil.h"
+
+namespace {
+
+const std::string kFixtures = KESTREL_FIXTURES "/audio/";
+
+TEST(WaveFile, RejectsBrokenFiles) {
+  const TBytes data = {1, 0, 2, 0};
+  const TBytes pcmFmt = Fmt(1, 1, 22050, 44100, 2, 16);
+  TBytes truncated = Riff({Chunk("fmt ", pcmFmt), Chunk("data", data)});
+  truncated.resize(truncated.size() - 2);
+  TBytes notWave = Riff({Chunk("fmt ", pcmFmt), Chunk("data", data)});
+  notWave[8] = 'X';
+  struct TCase { const char* Name; TBytes File; };
+  const TCase cases[] = {
+      {"empty", {}},
+      {"not RIFF", TBytes{'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+      {"not WAVE", notWave},
+      {"no fmt", Riff({Chunk("data", data)})},
+      {"no data", Riff({Chunk("fmt ", pcmFmt)})},
+      {"short fmt", Riff({Chunk("fmt ", TBytes(pcmFmt.begin(), pcmFmt.begin() + 14)), Chunk("data", data)})},
+      {"truncated data", truncated},
+      {"format tag 3", Riff({Chunk("fmt ", Fmt(3, 1, 22050, 88200, 4, 32)), Chunk("data", data)})},
+      {"bytes per second 0", Riff({Chunk("fmt ", Fmt(1, 1, 22050, 0, 2, 16)), Chunk("data", data)})},
+      {"sample rate 0", Riff({Chunk("fmt ", Fmt(1, 1, 0, 44100, 2, 16)), Chunk("data", data)})},
+      {"three channels", Riff({Chunk("fmt ", Fmt(1, 3, 22050, 132300, 6, 16)), Chunk("data", data)})},
+      {"24 bits", Riff({Chunk("fmt ", Fmt(1, 1, 22050, 66150, 3, 24)), Chunk("data", data)})},
+      {"block align 0", Riff({Chunk("fmt ", Fmt(1, 1, 22050, 44100, 0, 16)), Chunk("data", data)})},
+      {"block align wrong", Riff({Chunk("fmt ", Fmt(1, 2, 22050, 44100, 2, 16)), Chunk("data", data)})},
+      {"adpcm without extension", Riff({Chunk("fmt ", Fmt(2, 1, 22050, 11100, 256, 4)), Chunk("data", data)})},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_THROW(ParseWaveFile(c.File.data(), c.File.size()), EInvalidWaveFile) << c.Name;
+    try {
+      ParseWaveFile(c.File.data(), c.File.size());
+    } catch (const EInvalidWaveFile& e) {
+      EXPECT_STREQ(e.what(), "Invalid wave file");
+    }
+  }
+}
+
+TEST(WaveFile, HonoursThePadByteAfterAnOddChunk) {
+  // A 3-byte chunk before fmt: without the pad byte the walk would misread.
+  const TBytes file = Riff({Chunk("LIST", {'a', 'b', 'c'}), Chunk("fmt ", Fmt(1, 1, 11025, 22050, 2, 16)),
+                            Chunk("data", {0x34, 0x12, 0xFF, 0xFF})});
+  const TWaveSound sound = ParseWaveFile(file.data(), file.size());
+  EXPECT_EQ(sound.Pcm->SampleRate, 11025);
+  EXPECT_EQ(sound.Pcm->Samples, (std::vector<int16_t>{0x1234, -1}));
+}
+
+TEST(WaveFile, ConvertsEightBitStereo) {
+  const TBytes file = Riff({Chunk("fmt ", Fmt(1, 2, 8000, 16000, 2, 8)), Chunk("data", {0x80, 0x00, 0xFF, 0x40})});
+  const TWaveSound sound = ParseWaveFile(file.data(), file.size());
+  EXPECT_EQ(sound.Pcm->Channels, 2);
+  EXPECT_EQ(sound.Pcm->Samples, (std::vector<int16_t>{0, -32768, 32512, -16384}));
+  EXPECT_EQ(sound.Format.AvgBytesPerSec, 32000u);
+}
+
+TEST(WaveFile, MsAdpcmDecodesLikeTheReferenceConverter) {
+  const TBytes adpcm = ReadBytes(kFixtures + "tone_adpcm.wav");
+  const TBytes reference = ReadBytes(kFixtures + "tone_adpcm_sox.wav");
+  const TBytes original = ReadBytes(kFixtures + "tone_pcm16.wav");
+  ASSERT_FALSE(adpcm.empty());
+  const TWaveSound decoded = ParseWaveFile(adpcm.data(), adpcm.size());
+  const TWaveSound expected = ParseWaveFile(reference.data(), reference.size());
+  const TWaveSound source = ParseWaveFile(original.data(), original.size());
+  // The fact chunk trims the padding of the last block to the true length.
+  ASSERT_EQ(decoded.Pcm->Samples.size(), source.Pcm->Samples.size());
+  ASSERT_LE(decoded.Pcm->Samples.size(), expected.Pcm->Samples.size());
+  for (size_t i = 0; i < decoded.Pcm->Samples.size(); ++i)
+    ASSERT_EQ(decoded.Pcm->Samples[i], expected.Pcm->Samples[i]) << "sample " << i;
+  EXPECT_EQ(decoded.Pcm->SampleRate, 22050);
+}
+
+TEST(WaveFile, RejectsAnAdpcmBlockWithABadPredictor) {
+  TBytes file = ReadBytes(kFixtures + "tone_adpcm.wav");
+  ASSERT_GT(file.size(), 100u);
+  // The first byte of the data chunk is the predictor index of block 0.
+  const std::string text(file.begin(), file.end());
+  const size_t data = text.find("data");
+  ASSERT_NE(data, std::string::npos);
+  file[data + 8] = 9;
+  EXPECT_THROW(ParseWaveFile(file.data(), file.size()), EInvalidWaveFile);
+}
+
+}  // namespace
