@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "graphics/ImageFile.h"
+#include "graphics/ZlibInflater.h"
 #include "shell/Errors.h"
 
 namespace {
@@ -26,15 +27,6 @@ constexpr uint32_t ChunkType(const char (&name)[5]) {
          (uint32_t(uint8_t(name[2])) << 8) | uint32_t(uint8_t(name[3]));
 }
 
-struct TInflater {
-  z_stream Stream{};
-  TInflater() {
-    if (inflateInit(&Stream) != Z_OK) throw EKestrelError("Zlib Error");
-  }
-  ~TInflater() { inflateEnd(&Stream); }
-  TInflater(const TInflater&) = delete;
-  TInflater& operator=(const TInflater&) = delete;
-};
 
 // The standard predictor; ties go to a, then b, then c.
 inline uint8_t Paeth(int a, int b, int c) {
@@ -155,7 +147,7 @@ class TPngDecoder {
         z.next_out = scratch;
         z.avail_out = sizeof scratch;
         const int result = inflate(&z, Z_NO_FLUSH);
-        if (Failed(result) || z.avail_out != sizeof scratch) Invalid();
+        if (TZlibInflater::Failed(result) || z.avail_out != sizeof scratch) Invalid();
         if (result != Z_OK || z.avail_in == 0) return;
         continue;
       }
@@ -163,14 +155,12 @@ class TPngDecoder {
       z.next_out = Current.data() + Filled;
       z.avail_out = static_cast<uInt>(want - Filled);
       const int result = inflate(&z, Z_NO_FLUSH);
-      if (Failed(result)) Invalid();
+      if (TZlibInflater::Failed(result)) Invalid();
       Filled = want - z.avail_out;
       if (Filled < want) return;  // the chunk (or the stream) is used up
       FinishRow();
     }
   }
-
-  static bool Failed(int result) { return (result < 0 && result != Z_BUF_ERROR) || result == Z_NEED_DICT; }
 
   void FinishRow() {
     const int type = Current[0];
@@ -199,7 +189,7 @@ class TPngDecoder {
 
   std::span<const uint8_t> Data;
   TDecodedImage Image;
-  TInflater Inflater;
+  TZlibInflater Inflater;
   bool HaveHeader = false;
   int Bpp = 1;
   size_t RowBytes = 0;

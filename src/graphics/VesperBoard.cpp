@@ -72,15 +72,6 @@ void Dispatch(bool transparent, bool blend, Fn&& fn) {
   }
 }
 
-void ClipSpan(int64_t& p, int64_t& q, int64_t& len, int64_t n) {
-  if (p < 0) {
-    len += p;
-    q -= p;
-    p = 0;
-  }
-  if (p + len > n) len = n - p;
-}
-
 // Clips one span of a scaled copy: position p and length len against the
 // limit n, adjusting the partner span q, k in proportion. False when the
 // span is empty afterwards.
@@ -103,10 +94,6 @@ bool ScaledClip(int64_t& p, int64_t& len, int64_t& q, int64_t& k, int64_t n) {
     len = newLen;
   }
   return true;
-}
-
-TVesperRect ClipTo(const TVesperRect& r, int w, int h) {
-  return {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w), std::min(r.Bottom, h)};
 }
 
 int ScaleChannel8(int c, int brightness) {
@@ -135,7 +122,7 @@ void TVesperBoard::SetSize(int width, int height) {
 void TVesperBoard::Clear() { std::fill(FImage.begin(), FImage.end(), uint16_t{0}); }
 
 void TVesperBoard::FillRect(const TVesperRect& r, uint8_t red, uint8_t green, uint8_t blue) {
-  const TVesperRect c = ClipTo(r, FWidth, FHeight);
+  const TVesperRect c = ClipRect(r, FWidth, FHeight);
   if (c.Width() <= 0 || c.Height() <= 0) return;
   const unsigned rr = static_cast<unsigned>(ScaleChannel8(red, Brightness)) >> 3;
   const unsigned gg = static_cast<unsigned>(ScaleChannel8(green, Brightness)) >> 2;
@@ -145,26 +132,21 @@ void TVesperBoard::FillRect(const TVesperRect& r, uint8_t red, uint8_t green, ui
 }
 
 void TVesperBoard::CopyFrom(int x, int y, const TVesperBoard& source, const TVesperRect& srcRect) {
-  int64_t sx = srcRect.Left, sy = srcRect.Top, dx = x, dy = y;
-  int64_t w = int64_t{srcRect.Right} - srcRect.Left, h = int64_t{srcRect.Bottom} - srcRect.Top;
-  ClipSpan(sx, dx, w, source.FWidth);
-  ClipSpan(sy, dy, h, source.FHeight);
-  ClipSpan(dx, sx, w, FWidth);
-  ClipSpan(dy, sy, h, FHeight);
-  if (w <= 0 || h <= 0) return;
-  const bool backwards = &source == this && dy > sy;
-  for (int64_t j = 0; j < h; ++j) {
-    const int64_t row = backwards ? h - 1 - j : j;
-    std::memmove(ScanLine(static_cast<int>(dy + row)) + dx,
-                 source.ScanLine(static_cast<int>(sy + row)) + sx, static_cast<size_t>(w) * 2);
+  const TVesperCopySpan c = ClipCopy(x, y, srcRect, source.FWidth, source.FHeight, FWidth, FHeight);
+  if (c.Empty()) return;
+  const bool backwards = &source == this && c.DY > c.SY;
+  for (long long j = 0; j < c.H; ++j) {
+    const long long row = backwards ? c.H - 1 - j : j;
+    std::memmove(ScanLine(static_cast<int>(c.DY + row)) + c.DX,
+                 source.ScanLine(static_cast<int>(c.SY + row)) + c.SX, static_cast<size_t>(c.W) * 2);
   }
 }
 
 void TVesperBoard::StretchCopyFrom(const TVesperRect& dstRect, const TVesperBoard& source,
                                    const TVesperRect& srcRect) {
   if (&source == this) return;
-  const TVesperRect sc = ClipTo(srcRect, source.FWidth, source.FHeight);
-  const TVesperRect dc = ClipTo(dstRect, FWidth, FHeight);
+  const TVesperRect sc = ClipRect(srcRect, source.FWidth, source.FHeight);
+  const TVesperRect dc = ClipRect(dstRect, FWidth, FHeight);
   if (sc.Width() <= 0 || sc.Height() <= 0 || dc.Width() <= 0 || dc.Height() <= 0) return;
   const int64_t sw = srcRect.Width(), sh = srcRect.Height();
   const int64_t dw = dstRect.Width(), dh = dstRect.Height();
@@ -188,22 +170,17 @@ void TVesperBoard::SyncBrightness(TVesperSheet& sheet) const {
 }
 
 void TVesperBoard::Draw(int x, int y, TVesperSheet& sheet, const TVesperRect& srcRect) {
-  int64_t sx = srcRect.Left, sy = srcRect.Top, dx = x, dy = y;
-  int64_t w = int64_t{srcRect.Right} - srcRect.Left, h = int64_t{srcRect.Bottom} - srcRect.Top;
-  ClipSpan(sx, dx, w, sheet.Width());
-  ClipSpan(sy, dy, h, sheet.Height());
-  ClipSpan(dx, sx, w, FWidth);
-  ClipSpan(dy, sy, h, FHeight);
-  if (w <= 0 || h <= 0) return;
+  const TVesperCopySpan c = ClipCopy(x, y, srcRect, sheet.Width(), sheet.Height(), FWidth, FHeight);
+  if (c.Empty()) return;
   SyncBrightness(sheet);
   unsigned a = 0, b = 0;
   const bool blend = BlendWeights(sheet, a, b);
   const uint16_t* table = sheet.ColorTable.data();
   Dispatch(sheet.Transparent, blend, [&](auto transparent, auto blended) {
-    for (int64_t j = 0; j < h; ++j)
-      BlitRow<transparent(), blended()>(ScanLine(static_cast<int>(dy + j)) + dx,
-                                        sheet.ScanLine(static_cast<int>(sy + j)) + sx,
-                                        static_cast<int>(w), table, a, b);
+    for (long long j = 0; j < c.H; ++j)
+      BlitRow<transparent(), blended()>(ScanLine(static_cast<int>(c.DY + j)) + c.DX,
+                                        sheet.ScanLine(static_cast<int>(c.SY + j)) + c.SX,
+                                        static_cast<int>(c.W), table, a, b);
   });
 }
 
@@ -284,7 +261,7 @@ void TVesperBoard::DrawRotate(int x, int y, TVesperSheet& sheet, const TVesperRe
   const int64_t bottom = std::min<int64_t>(FHeight, std::max({y0, y1, y2, y3}));
   if (left >= right || top >= bottom) return;
   // Source pixels are taken only from the part of srcRect inside the sheet.
-  const TVesperRect inside = ClipTo(srcRect, sheet.Width(), sheet.Height());
+  const TVesperRect inside = ClipRect(srcRect, sheet.Width(), sheet.Height());
   if (inside.Width() <= 0 || inside.Height() <= 0) return;
   const int64_t du = VesperTrunc64(65536.0 * c / zoom);
   const int64_t dv = VesperTrunc64(-65536.0 * s / zoom);

@@ -10,23 +10,6 @@
 
 namespace {
 
-// The intersection of r with (0, 0, w, h).
-TVesperRect ClipTo(const TVesperRect& r, int w, int h) {
-  TVesperRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, w), std::min(r.Bottom, h)};
-  return c;
-}
-
-// Clips one span of an unscaled copy: position p with partner q and length
-// len against the limit n. Computed in 64 bits so extreme positions cannot wrap.
-void ClipSpan(int64_t& p, int64_t& q, int64_t& len, int64_t n) {
-  if (p < 0) {
-    len += p;
-    q -= p;
-    p = 0;
-  }
-  if (p + len > n) len = n - p;
-}
-
 int Scale(int channel, int max, int percent) {
   if (percent > 100) return channel + (max - channel) * (percent - 100) / 100;
   if (percent < 100) return channel * percent / 100;
@@ -208,7 +191,7 @@ void TVesperSheet::MirrorHorizontal() {
 
 bool TVesperSheet::SameRects(const TVesperRect& a, const TVesperRect& b) const {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  if (ClipTo(a, FWidth, FHeight) != a || ClipTo(b, FWidth, FHeight) != b) return false;
+  if (ClipRect(a, FWidth, FHeight) != a || ClipRect(b, FWidth, FHeight) != b) return false;
   if (a.Width() <= 0) return true;
   for (int y = 0; y < a.Height(); ++y)
     if (std::memcmp(ScanLine(a.Top + y) + a.Left, ScanLine(b.Top + y) + b.Left, a.Width()) != 0)
@@ -217,7 +200,7 @@ bool TVesperSheet::SameRects(const TVesperRect& a, const TVesperRect& b) const {
 }
 
 bool TVesperSheet::IsRectEmpty(const TVesperRect& r) const {
-  const TVesperRect c = ClipTo(r, FWidth, FHeight);
+  const TVesperRect c = ClipRect(r, FWidth, FHeight);
   for (int y = c.Top; y < c.Bottom; ++y)
     for (int x = c.Left; x < c.Right; ++x)
       if (ScanLine(y)[x] != 0) return false;
@@ -225,7 +208,7 @@ bool TVesperSheet::IsRectEmpty(const TVesperRect& r) const {
 }
 
 bool TVesperSheet::IsRectSolid(const TVesperRect& r) const {
-  const TVesperRect c = ClipTo(r, FWidth, FHeight);
+  const TVesperRect c = ClipRect(r, FWidth, FHeight);
   for (int y = c.Top; y < c.Bottom; ++y)
     for (int x = c.Left; x < c.Right; ++x)
       if (ScanLine(y)[x] == 0) return false;
@@ -233,32 +216,27 @@ bool TVesperSheet::IsRectSolid(const TVesperRect& r) const {
 }
 
 void TVesperSheet::FillRect(const TVesperRect& r, uint8_t index) {
-  const TVesperRect c = ClipTo(r, FWidth, FHeight);
+  const TVesperRect c = ClipRect(r, FWidth, FHeight);
   if (c.Width() <= 0) return;
   for (int y = c.Top; y < c.Bottom; ++y) std::memset(ScanLine(y) + c.Left, index, c.Width());
 }
 
 void TVesperSheet::Draw(int x, int y, const TVesperSheet& source, const TVesperRect& srcRect) {
-  int64_t sx = srcRect.Left, sy = srcRect.Top, dx = x, dy = y;
-  int64_t w = int64_t{srcRect.Right} - srcRect.Left, h = int64_t{srcRect.Bottom} - srcRect.Top;
-  ClipSpan(sx, dx, w, source.FWidth);
-  ClipSpan(sy, dy, h, source.FHeight);
-  ClipSpan(dx, sx, w, FWidth);
-  ClipSpan(dy, sy, h, FHeight);
-  if (w <= 0 || h <= 0) return;
+  const TVesperCopySpan c = ClipCopy(x, y, srcRect, source.FWidth, source.FHeight, FWidth, FHeight);
+  if (c.Empty()) return;
   // Rows of the same sheet may overlap: walk them in the safe direction.
-  const bool backwards = &source == this && dy > sy;
-  for (int64_t j = 0; j < h; ++j) {
-    const int64_t row = backwards ? h - 1 - j : j;
-    const uint8_t* s = source.ScanLine(static_cast<int>(sy + row)) + sx;
-    uint8_t* d = ScanLine(static_cast<int>(dy + row)) + dx;
+  const bool backwards = &source == this && c.DY > c.SY;
+  for (long long j = 0; j < c.H; ++j) {
+    const long long row = backwards ? c.H - 1 - j : j;
+    const uint8_t* s = source.ScanLine(static_cast<int>(c.SY + row)) + c.SX;
+    uint8_t* d = ScanLine(static_cast<int>(c.DY + row)) + c.DX;
     if (!source.Transparent) {
-      std::memmove(d, s, static_cast<size_t>(w));
-    } else if (&source == this && dy == sy && dx > sx) {
-      for (int64_t i = w - 1; i >= 0; --i)
+      std::memmove(d, s, static_cast<size_t>(c.W));
+    } else if (&source == this && c.DY == c.SY && c.DX > c.SX) {
+      for (long long i = c.W - 1; i >= 0; --i)
         if (s[i] != 0) d[i] = s[i];
     } else {
-      for (int64_t i = 0; i < w; ++i)
+      for (long long i = 0; i < c.W; ++i)
         if (s[i] != 0) d[i] = s[i];
     }
   }

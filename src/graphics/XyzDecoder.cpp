@@ -9,22 +9,9 @@
 #include <utility>
 
 #include "graphics/ImageFile.h"
+#include "graphics/ZlibInflater.h"
 #include "shell/Errors.h"
 
-namespace {
-
-// Ends the inflater whatever leaves the decoder.
-struct TInflater {
-  z_stream Stream{};
-  TInflater() {
-    if (inflateInit(&Stream) != Z_OK) throw EKestrelError("Zlib Error");
-  }
-  ~TInflater() { inflateEnd(&Stream); }
-  TInflater(const TInflater&) = delete;
-  TInflater& operator=(const TInflater&) = delete;
-};
-
-}  // namespace
 
 void DecodeXyz(TDecodedImage& image, std::span<const uint8_t> data) {
   if (data.size() < 8 || std::memcmp(data.data(), "XYZ1", 4) != 0)
@@ -32,13 +19,13 @@ void DecodeXyz(TDecodedImage& image, std::span<const uint8_t> data) {
   const int width = data[4] | (data[5] << 8);
   const int height = data[6] | (data[7] << 8);
   if (width > kMaxImageSide || height > kMaxImageSide) throw EInvalidGraphic("Invalid XYZ Image");
-  TInflater inflater;
+  TZlibInflater inflater;
   z_stream& z = inflater.Stream;
   // The stream holds the palette and then the rows; they are inflated
   // straight into their places. A stream that ends early (Z_BUF_ERROR: no
   // more progress possible) leaves the rest zero.
   auto check = [](int result) {
-    if ((result < 0 && result != Z_BUF_ERROR) || result == Z_NEED_DICT) throw EKestrelError("Zlib Error");
+    if (TZlibInflater::Failed(result)) throw EKestrelError("Zlib Error");
     return result;
   };
   uint8_t palette[768] = {};
