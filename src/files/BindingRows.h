@@ -1,0 +1,75 @@
+// Binding rows that the generic kinds cannot express, added to a built table.
+//
+// WithRow: the rows of a table plus one hand-made row.
+//
+// WithByteOrIntRow: a row for an integer field that older files store as one raw byte
+// (the interpreter's key-input variable ID). Writing a byte would truncate
+// IDs above 255, so the row writes an integer chunk (BER with its length);
+// reading takes a 1-byte chunk as the raw byte, which is what old files hold
+// and also what the integer form of 0 to 127 is, and any other length as a
+// BER integer. Tools see it as an integer row.
+//
+//   static const TBinding binding = WithByteOrIntRow<TQelgBaseScripter>(
+//       TBindingOf<TQelgBaseScripter>() ... .Build(),
+//       22, "KeyVariable", &TQelgBaseScripter::KeyVariable, 0);
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "format/Catalog.h"
+
+namespace files_detail {
+
+template <class C, class M>
+class TByteOrIntAccess final : public TFieldAccess {
+ public:
+  TByteOrIntAccess(M C::*field, int32_t def) : Field(field), Default(def) {}
+  void Read(TCatalogBaseItem& r, TStreamReader& payload) const override {
+    if (payload.Size() == 1) {
+      Self(r).*Field = static_cast<M>(payload.ReadByte());
+    } else {
+      Self(r).*Field = static_cast<M>(static_cast<int32_t>(ReadBer(payload)));
+    }
+  }
+  bool Omitted(const TCatalogBaseItem& r) const override { return IsDefault(r); }
+  void WriteBody(const TCatalogBaseItem& r, TStreamWriter& s) const override {
+    WriteBer(s, static_cast<uint32_t>(static_cast<int32_t>(Self(r).*Field)), true);
+  }
+  void Reset(TCatalogBaseItem& r) const override { Self(r).*Field = static_cast<M>(Default); }
+  bool IsDefault(const TCatalogBaseItem& r) const override { return static_cast<int32_t>(Self(r).*Field) == Default; }
+  int64_t GetInt(const TCatalogBaseItem& r) const override { return static_cast<int64_t>(Self(r).*Field); }
+  void SetInt(TCatalogBaseItem& r, int64_t v) const override { Self(r).*Field = static_cast<M>(v); }
+
+ private:
+  static C& Self(TCatalogBaseItem& r) { return static_cast<C&>(r); }
+  static const C& Self(const TCatalogBaseItem& r) { return static_cast<const C&>(r); }
+
+  M C::*Field;
+  int32_t Default;
+};
+
+}  // namespace files_detail
+
+// The rows of base plus row; the table keeps ascending ID order.
+inline TBinding WithRow(const TBinding& base, TFieldBinding row) {
+  std::vector<TFieldBinding> rows = base.Rows();
+  rows.push_back(std::move(row));
+  return TBinding(std::move(rows));
+}
+
+// The rows of base plus one byte-or-integer row (see above) for record class C.
+template <class C, class M, class Owner>
+TBinding WithByteOrIntRow(const TBinding& base, uint32_t id, const char* name, M Owner::*field,
+                          int32_t defaultValue = 0) {
+  static_assert(std::is_integral_v<M> && std::is_base_of_v<Owner, C>);
+  TFieldBinding row;
+  row.ID = id;
+  row.Name = name;
+  row.Kind = TFieldKind::Integer;
+  row.IntDefault = defaultValue;
+  row.Access = std::make_shared<files_detail::TByteOrIntAccess<C, M>>(static_cast<M C::*>(field), defaultValue);
+  return WithRow(base, std::move(row));
+}

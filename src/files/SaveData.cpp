@@ -1,0 +1,202 @@
+#include "files/SaveData.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "files/FileIO.h"
+#include "files/MapTree.h"
+#include "shell/Errors.h"
+#include "shell/GameConfig.h"
+
+namespace {
+
+constexpr const char* kSaveFileHeader = "QelSaveData";
+constexpr const char* kNoStartMessage = "You must set a starting party position.";
+
+size_t SectionIndex(uint32_t id) { return id - kSaveFirstWorldChunk; }
+bool IsWorldChunk(uint32_t id) { return id >= kSaveFirstWorldChunk && id <= kSaveLastChunk; }
+
+struct TTopChunk {
+  uint32_t ID;
+  std::span<const uint8_t> Payload;
+};
+
+// The top-level chunks of a save file, after its header string.
+std::vector<TTopChunk> SplitChunks(TStreamReader& stream) {
+  std::vector<TTopChunk> chunks;
+  while (!stream.AtEnd()) {
+    const uint32_t id = ReadBer(stream);
+    const uint32_t length = ReadBer(stream);
+    chunks.push_back({id, stream.ReadSpan(length)});
+  }
+  return chunks;
+}
+
+// ID, BER length and the bytes that write produces.
+template <class F>
+void WriteTopChunk(TStreamWriter& out, std::vector<uint8_t>& scratch, uint32_t id, F&& write) {
+  scratch.clear();
+  TStreamWriter body(scratch);
+  write(body);
+  WriteBer(out, id);
+  WriteBer(out, static_cast<uint32_t>(scratch.size()));
+  out.WriteBytes(scratch);
+}
+
+}  // namespace
+
+TQelgSaveData::TQelgSaveData(const TQelMapTree& mapTree) : MapTree(mapTree) {}
+
+void TQelgSaveData::RegisterSection(uint32_t id, std::unique_ptr<TSaveSection> section) {
+  if (!IsWorldChunk(id)) throw std::logic_error("save chunk outside 101 to 114: " + std::to_string(id));
+  Sections[SectionIndex(id)] = std::move(section);
+  Placeholders[SectionIndex(id)].clear();
+}
+
+bool TQelgSaveData::IsRegistered(uint32_t id) const {
+  return IsWorldChunk(id) && Sections[SectionIndex(id)] != nullptr;
+}
+
+TSaveLocation TQelgSaveData::EffectiveLocation() const {
+  if (Location) return *Location;
+  TSaveLocation location;
+  location.GameFolder = GameFolder();
+  location.GameFolderName = GameFolderName();
+  location.GameFolderReadOnly = ExeReadOnly();
+  location.UserDataFolder = DocumentsFolder();
+  return location;
+}
+
+std::string TQelgSaveData::SavePath(int slot) const {
+  const TSaveLocation location = EffectiveLocation();
+  std::string folder = location.GameFolder;
+  if (location.GameFolderReadOnly) folder = location.UserDataFolder + location.GameFolderName + "/";
+  if (!folder.empty()) {
+    // A folder that cannot be made shows up as the save's "cannot be created".
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "Save%.2d.qsd", slot);
+  return folder + name;
+}
+
+void TQelgSaveData::ResetWorld() {
+  SaveHeader.Reset();
+  for (size_t i = 0; i < Sections.size(); ++i) {
+    if (Sections[i]) {
+      Sections[i]->Reset();
+    } else {
+      Placeholders[i].clear();
+    }
+  }
+  if (SaveHooks.ResetExtra) SaveHooks.ResetExtra();
+}
+
+std::vector<uint8_t> TQelgSaveData::SaveBytes() {
+  SaveHeader.Reset();
+  SaveHeader.SavedAt = SaveHooks.Now ? SaveHooks.Now() : TQelgSaveHeader::LocalTimeToDays(std::time(nullptr));
+  if (SaveHooks.FillHeader) SaveHooks.FillHeader(SaveHeader);
+
+  TStreamWriter out;
+  std::vector<uint8_t> scratch;
+  WriteBerString(out, kSaveFileHeader);
+  WriteTopChunk(out, scratch, kSaveHeaderChunk, [this](TStreamWriter& s) { SaveHeader.Write(s); });
+  for (uint32_t id = kSaveFirstWorldChunk; id <= kSaveLastChunk; ++id) {
+    const size_t i = SectionIndex(id);
+    WriteTopChunk(out, scratch, id, [this, i](TStreamWriter& s) {
+      if (Sections[i]) {
+        Sections[i]->Write(s);
+      } else if (Placeholders[i].empty()) {
+        s.WriteByte(0);  // the empty record or list
+      } else {
+        s.WriteBytes(Placeholders[i]);
+      }
+    });
+  }
+  return out.Take();
+}
+
+void TQelgSaveData::SaveGame(int slot) {
+  const std::vector<uint8_t> bytes = SaveBytes();
+  WriteDataFileAtomically(SavePath(slot), bytes);
+}
+
+void TQelgSaveData::LoadBytes(std::span<const uint8_t> bytes) {
+  TStreamReader stream(bytes);
+  CheckFileHeader(stream, kSaveFileHeader);
+  const std::vector<TTopChunk> chunks = SplitChunks(stream);
+
+  // Everything is read once into scratch objects; any failure raises here,
+  // before the world has been touched.
+  for (const TTopChunk& chunk : chunks) {
+    TStreamReader payload(chunk.Payload);
+    if (chunk.ID == kSaveHeaderChunk) {
+      TQelgSaveHeader scratch;
+      scratch.Read(payload);
+    } else if (IsRegistered(chunk.ID)) {
+      Sections[SectionIndex(chunk.ID)]->Check(payload);
+    }
+  }
+
+  ResetWorld();
+  for (const TTopChunk& chunk : chunks) {
+    TStreamReader payload(chunk.Payload);
+    if (chunk.ID == kSaveHeaderChunk) {
+      SaveHeader.Read(payload);
+    } else if (IsRegistered(chunk.ID)) {
+      Sections[SectionIndex(chunk.ID)]->Read(payload);
+    } else if (IsWorldChunk(chunk.ID)) {
+      Placeholders[SectionIndex(chunk.ID)].assign(chunk.Payload.begin(), chunk.Payload.end());
+    } else {
+      continue;  // not a chunk of this version
+    }
+    if (SaveHooks.ChunkLoaded) SaveHooks.ChunkLoaded(chunk.ID);
+  }
+  if (SaveHooks.LoadFinished) SaveHooks.LoadFinished();
+}
+
+bool TQelgSaveData::LoadGame(int slot) {
+  const std::string path = SavePath(slot);
+  if (!DataFileExists(path)) return false;
+  const std::vector<uint8_t> bytes = ReadDataFile(path);
+  LoadBytes(bytes);
+  return true;
+}
+
+void TQelgSaveData::ReadHeaderBytes(std::span<const uint8_t> bytes, TQelgSaveHeader& header) {
+  header.Reset();
+  TStreamReader stream(bytes);
+  CheckFileHeader(stream, kSaveFileHeader);
+  while (!stream.AtEnd()) {
+    const uint32_t id = ReadBer(stream);
+    TStreamReader payload = stream.SubReader(ReadBer(stream));
+    if (id == kSaveHeaderChunk) {
+      header.Read(payload);
+      return;
+    }
+  }
+}
+
+bool TQelgSaveData::ReadHeader(int slot, TQelgSaveHeader& header) const {
+  header.Reset();
+  try {
+    const std::string path = SavePath(slot);
+    if (!DataFileExists(path)) return false;
+    ReadHeaderBytes(ReadDataFile(path), header);
+    return true;
+  } catch (const std::exception&) {
+    header.Reset();
+    return false;
+  }
+}
+
+bool TQelgSaveData::ReadHeader(int slot) { return ReadHeader(slot, SaveHeader); }
+
+void TQelgSaveData::NewGame() {
+  ResetWorld();
+  const TQelMapStartPosition& start = MapTree.StartPositions();
+  if (start.PartyMapID == 0) throw EKestrelError(kNoStartMessage);
+  if (SaveHooks.StartNewGame) SaveHooks.StartNewGame(start);
+}
