@@ -36,6 +36,17 @@ int32_t TQelGrowthItem::BattleCommandAt(int32_t index) const {
   return BattleCommands[static_cast<size_t>(index)];
 }
 
+int32_t TQelGrowthItem::ExpForLevel(int32_t level) const {
+  // Levels beyond the table cannot be reached; the loop stays bounded.
+  level = std::min(level, kLevels + 1);
+  double total = 0;
+  for (int32_t i = 2; i <= level; ++i) {
+    total += static_cast<double>(ExpBase) + ExpCorrection + static_cast<double>(ExpInflation) * (i - 1);
+    if (total > kMaxExp) return kMaxExp + 1;
+  }
+  return static_cast<int32_t>(total);
+}
+
 void TQelGrowthItem::AfterRead() {
   ConditionRankCount = FitCount(ConditionRankCount, ConditionRanks);
   AttributeRankCount = FitCount(AttributeRankCount, AttributeRanks);

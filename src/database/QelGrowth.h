@@ -25,6 +25,7 @@ class TQelGrowthItem : public TCatalogItem {
   static constexpr int32_t kLevels = 99;
   static constexpr int32_t kParameters = 6;  // max HP, max SP, attack, defence, spirit, agility
   static constexpr int32_t kCommands = 7;
+  static constexpr int32_t kMaxExp = 9999999;
   enum TParameter : int32_t { MaxHp = 0, MaxSp = 1, Attack = 2, Defence = 3, Spirit = 4, Agility = 5 };
 
   bool TwoWeapons = false;
@@ -52,6 +53,10 @@ class TQelGrowthItem : public TCatalogItem {
   int32_t AttributeRank(int32_t attributeId) const;
   // Battle command ID at position 0 to 6; -1 for an empty or outside position.
   int32_t BattleCommandAt(int32_t index) const;
+  // Experience needed for a level by the experience curve: 0 below level 2,
+  // else the sum over levels 2 to level of base + correction + inflation x
+  // (i - 1); 10000000 as soon as the sum passes 9999999.
+  int32_t ExpForLevel(int32_t level) const;
 
   void AfterRead() override;
 

@@ -84,6 +84,8 @@ class TQelItemItem : public TCatalogItem {
   const TBinding& Binding() const override;
   void AfterRead() override;
 
+  // What a shop pays: half the price, rounded down.
+  int32_t SellPrice() const { return Price / 2; }
   bool IsWeapon() const { return Kind == Weapon; }
   // Shield, armour, helmet or accessory.
   bool IsArmour() const { return Kind >= Shield && Kind <= Accessory; }

@@ -110,6 +110,14 @@ TEST(QelItem, EquipmentKinds) {
   }
 }
 
+TEST(QelItem, SellingGivesHalfRoundedDown) {
+  TQelItemItem item;
+  for (auto [price, paid] : {std::pair{0, 0}, {1, 0}, {7, 3}, {9999, 4999}}) {
+    item.Price = price;
+    EXPECT_EQ(item.SellPrice(), paid) << price;
+  }
+}
+
 TEST(QelItem, SkillCostInPercentOfMaximumSp) {
   TQelSkillItem skill;
   skill.Cost = 12;

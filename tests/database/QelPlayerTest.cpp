@@ -116,6 +116,25 @@ TEST(QelPlayer, FixedSlotsOutsideTheirTablesAreEmpty) {
   EXPECT_EQ(hero.BattleCommandAt(-1), -1);
 }
 
+TEST(QelPlayer, ExperienceCurve) {
+  struct TCase {
+    int32_t Base, Inflation, Correction, Level, Expected;
+  } cases[] = {
+      {300, 300, 0, 2, 600},   {300, 300, 0, 3, 1500},  {300, 300, 0, 10, 16200},
+      {300, 300, 0, 1, 0},     {300, 300, 0, 0, 0},     {300, 300, 0, -3, 0},
+      {10, 20, 5, 4, 3 * 15 + 20 * 6},
+      {999, 9999, 0, 50, 10000000},  // passes 9999999 on the way
+      {0, 0, -5, 2147483647, -5 * 99},  // a level far beyond the table ends at once
+  };
+  for (const TCase& c : cases) {
+    TQelJobItem job;
+    job.ExpBase = c.Base;
+    job.ExpInflation = c.Inflation;
+    job.ExpCorrection = c.Correction;
+    EXPECT_EQ(job.ExpForLevel(c.Level), c.Expected) << c.Base << " " << c.Inflation << " " << c.Level;
+  }
+}
+
 TEST(QelPlayer, AbsentChunksGiveTheDefaults) {
   const auto hero = ReadRecord<TQelPlayerItem>(Record({}));
   EXPECT_EQ(hero.InitialLevel, 1);
