@@ -1,0 +1,30 @@
+// The JSON form of whole data files. The file kind comes from its header
+// string: "QelDataBase" (database), "QelMapTree" (map tree), "QelMapUnit"
+// (map unit), "QelSaveData" (save file).
+//
+//   {"$file": "QelDataBase", "Heroes": [...], "System": {...}, ...}
+//   {"$file": "QelMapTree", "Items": [...], "TreeOrder": [...],
+//    "SelectedItem": 0, "StartPositions": {...}}
+//   {"$file": "QelMapUnit", "Map": {...}}
+//   {"$file": "QelSaveData", "Header": {...}, "System": {...}, ...}
+// A file that cannot be shown this way (unknown header, broken structure,
+// framing not in its shortest form) is dumped whole as {"$file": header or
+// null, "$hex": "..."}; Dump says so through its warning.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ChunkJson.h"
+
+class TDataFiles {
+ public:
+  // The JSON of a file; never fails. warning is set when the file had to be
+  // kept as hex (with the reason).
+  static TJson Dump(std::span<const uint8_t> bytes, std::string& warning);
+  // The bytes of a file; raises EJsonShape for a document that does not
+  // describe one.
+  static std::vector<uint8_t> Build(const TJson& json);
+};
