@@ -1,2 +1,4 @@
 // Program entry: hands the command line to the composition root.
-int main() { return 0; }
+#include "app/GameMain.h"
+
+int main(int argc, char** argv) { return GameMain(argc, argv); }

@@ -1,0 +1,78 @@
+#include "app/FrameLoop.h"
+
+#include <charconv>
+#include <string>
+
+#include "app/GameScenes.h"
+#include "app/GameSession.h"
+#include "graphics/VesperDraw.h"
+#include "input/MultiInput.h"
+#include "shell/Errors.h"
+#include "shell/GameConfig.h"
+#include "shell/Singletons.h"
+#include "world/QelgSystem.h"
+
+namespace {
+
+int BattleTestArgument(int n) {
+  const std::string& text = GameSession().CommandLine.Argument(n);
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    throw EReferenceError("Event script referenced a monster group that does not exist.");
+  return value;
+}
+
+}  // namespace
+
+void SetUpBattleTest() {
+  TQelBattleScene& battle = GameScenes().Battle;
+  QelgSystem().SceneNumber = snBattle;
+  battle.TestBattle = true;
+  battle.MonsterGroupID = BattleTestArgument(4);
+  battle.BackdropMode = BattleTestArgument(5);
+  battle.BattleCondition = BattleTestArgument(6);
+  battle.TerrainID = BattleTestArgument(7);
+  // Still to come with the party and the battle scene: the backdrop choice,
+  // the test party with its levels and equipment, the 99 of every battle
+  // item, and the battle music with the start sound.
+}
+
+void ResetGame() {
+  TVesperDraw& display = VesperDraw();
+  // Gap: stop the music and all sound effects once the audio facade exists.
+  display.Board().Clear();
+  display.Board().Brightness = 0;
+  display.Present();
+  // Gap: reset the world state through the save-data container once it exists.
+  QelgSystem().Reset();
+  // Gap: clear the message pool and reset the message window once they exist.
+  GameScenes().ResetAll();
+  // Holding F12 keeps the game here until the key is released.
+  while (display.KeyHeld(EKey::F12)) display.WaitFrame();
+  for (int i = 0; i < 20; ++i) display.WaitFrame();
+  if (BattleTestMode()) SetUpBattleTest();
+  else QelgSystem().SceneNumber = snTitle;
+}
+
+void VesperDrawMain() {
+  TVesperDraw& display = VesperDraw();
+  TMultiInput& input = MultiInput();
+  TQelgSystem& system = QelgSystem();
+  TGameScenes& scenes = GameScenes();
+  ResetGame();
+  while (!BattleTestMode() || system.SceneNumber == snBattle) {
+    const uint8_t number = system.SceneNumber;
+    ++system.FrameCounter;
+    input.Update();
+    scenes.Update(number);
+    // A scene change starts the next pass at once: no drawing, no waiting.
+    if (system.SceneNumber != number) continue;
+    const bool fieldPending = number == snField && scenes.Field.PendingDraw;
+    if (!display.Lagging() || fieldPending) {
+      if (TQelScene* scene = scenes.Scene(number)) scene->Draw();
+      display.Present();
+    }
+    display.WaitFrame();
+  }
+}

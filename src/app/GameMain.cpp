@@ -1,0 +1,241 @@
+#include "app/GameMain.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+
+#include "app/FrameLoop.h"
+#include "app/GameSceneHost.h"
+#include "app/GameScenes.h"
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
+#include "graphics/VesperDraw.h"
+#include "input/MultiInput.h"
+#include "platform/Platform.h"
+#include "shell/Errors.h"
+#include "shell/GameConfig.h"
+#include "shell/Random.h"
+#include "shell/ShiftJis.h"
+#include "shell/Singletons.h"
+#include "world/QelgSystem.h"
+
+namespace {
+
+// An input script larger than this is not one.
+constexpr std::streamsize kMaxInputScript = 16 << 20;
+
+TGameSession* CurrentSession = nullptr;
+
+void CommandLineFailure(const std::string& message) { std::cerr << "kestrel: " << message << "\n"; }
+
+bool ReadInputScript(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (static_cast<std::streamsize>(text.size()) > kMaxInputScript) return false;
+  }
+  return !in.bad();
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  std::string folder = std::filesystem::current_path(ec).generic_string();
+  return ec ? std::string(".") : folder;
+}
+
+// The one error box: full screen gives way to the window first, the game
+// title is the caption; the headless platform writes it to standard error.
+void ShowError(TGameSession& session, const std::string& message) {
+  if (session.Display && session.Display->ScreenMode() == smFullScreen) {
+    try {
+      session.Display->SetScreenMode(smWindow);
+    } catch (...) {
+      // The message matters more than the mode.
+    }
+  }
+  session.Platform->MessageBox(DisplayText(GameTitle()), DisplayText(message));
+}
+
+// Program entry and main window creation.
+bool StartUp(TGameSession& session) {
+  TPlatform& platform = *session.Platform;
+  const TCommandLine& cl = session.CommandLine;
+  InitShellEnvironment(&platform.Settings(), platform.Folders());
+  if (!cl.RuntimePackage.empty()) SetRuntimePackageOverride(cl.RuntimePackage);
+  TShellSettings& settings = ShellSettings();
+  SetGameFolder(ResolveGameFolder(cl.GameFolder, CurrentFolder(), platform.Folders().ExeFolder));
+  settings.BattleTestMode = cl.BattleTestMode();
+  settings.TestPlayMode = cl.TestPlayMode();
+  settings.ExeReadOnly = IsFolderReadOnly(GameFolder());
+  settings.GameTitle = ReadGameTitle();
+
+  // A folder without a database is no game at all: say so before asking
+  // for the run-time package, in the words the database loader uses.
+  const std::string database = GameFolder() + "Kestrel.qdb";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(database, ec))
+    throw EFileError("The file " + database + " cannot be opened.");
+  if (!IsFullPackage() && RuntimePackageFolder().empty()) {
+    platform.MessageBox("Brightmoor", "The Brightmoor Runtime Package is not present or not registered.");
+    return false;
+  }
+
+  // The display object.
+  session.Display = std::make_unique<TVesperDraw>(platform);
+  TVesperDraw& display = *session.Display;
+  SetVesperDraw(&display);
+  display.SetFrameRate(60);
+  display.SetMaxLag(20);
+  display.SetScreenZoom(cl.Scale >= 2);
+  if (cl.Scale >= 2) display.SetZoomScale(cl.Scale);
+  display.UseMovie = true;
+  display.SetScreenMode(cl.WindowMode() ? smWindow : smFullScreen);
+  platform.Display().SetTitle(DisplayText(GameTitle()));
+  display.Initialize();
+  session.Runner = std::make_unique<THeadlessRunner>(cl);
+  display.OnFrameCompleted = [&session](uint64_t index) {
+    session.Runner->FrameCompleted(index, session.Display->Board());
+  };
+  display.OnMain = VesperDrawMain;
+  return true;
+}
+
+// Main window first shown: the long-lived objects in their fixed order.
+void CreateGameObjects(TGameSession& session) {
+  TVesperDraw& display = *session.Display;
+  // 1. Repaint once.
+  display.Board().Clear();
+  display.Present();
+  // 2. Gap: create the audio facade and open its devices.
+  // 3. The random generator.
+  Randomize(session.CommandLine.Seed ? *session.CommandLine.Seed : ClockSeed());
+  // 4. The input object, fed every platform event by the display.
+  session.Input = std::make_unique<TMultiInput>();
+  SetMultiInput(session.Input.get());
+  display.OnEvent = [input = session.Input.get()](const TPlatformEvent& event) { input->HandleEvent(event); };
+  // 5. Gap: create the map tree and the current map (ID 0), load the map tree file.
+  // 6. The database with every table.
+  session.DataBase = std::make_unique<TQelDataBase>();
+  SetDataBase(session.DataBase.get());
+  session.DataBase->LoadFromFolder(GameFolder());
+  // 7. The world state (gap: the save-data container that will hold it).
+  session.System = std::make_unique<TQelgSystem>();
+  SetQelgSystem(session.System.get());
+  session.System->Reset();
+  // 8. Gap: the message pool and the message window.
+  // 9. The nine scenes, in scene-number order.
+  session.Scenes = std::make_unique<TGameScenes>();
+  SetGameScenes(session.Scenes.get());
+  session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Input, *session.System);
+  SetSceneHost(session.SceneHost.get());
+}
+
+// The window closes: blank the screen twice (gap: shut the audio down).
+void CloseWindow(TGameSession& session) {
+  if (!session.Display) return;
+  for (int i = 0; i < 2; ++i) {
+    session.Display->Board().Clear();
+    session.Display->Present();
+  }
+}
+
+void FinishRun(TGameSession& session) {
+  if (!session.Runner) return;
+  for (const std::string& warning : session.Runner->EndOfRun()) std::cerr << "kestrel: " << warning << "\n";
+}
+
+int RunGame(TGameSession& session) {
+  try {
+    if (!StartUp(session)) return 1;
+    CreateGameObjects(session);
+    session.Display->Run();
+    FinishRun(session);
+    CloseWindow(session);
+    return 0;
+  } catch (const EKestrelRunEnd&) {
+    FinishRun(session);
+    CloseWindow(session);
+    return 0;
+  } catch (const EVesperDrawAbort&) {
+    CloseWindow(session);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    ShowError(session, "Insufficient memory.");
+  } catch (const std::exception& e) {
+    ShowError(session, e.what());
+  }
+  return 1;
+}
+
+}  // namespace
+
+TGameSession::TGameSession() = default;
+
+TGameSession::~TGameSession() {
+  // The accessors must not outlive their objects.
+  SetSceneHost(nullptr);
+  SetGameScenes(nullptr);
+  SetQelgSystem(nullptr);
+  SetDataBase(nullptr);
+  SetMultiInput(nullptr);
+  SetVesperDraw(nullptr);
+  InitShellEnvironment(nullptr, TPlatformFolders{});
+}
+
+TGameSession& GameSession() {
+  if (!CurrentSession) throw EKestrelError("Internal error: no game session.");
+  return *CurrentSession;
+}
+
+int GameMain(int argc, const char* const* argv) {
+  TGameSession session;
+  try {
+    session.CommandLine = ParseCommandLine(argc, argv);
+  } catch (const ECommandLineError& e) {
+    CommandLineFailure(e.what());
+    return 2;
+  }
+  const TCommandLine& cl = session.CommandLine;
+  if (cl.Help) {
+    std::cout << CommandLineHelp("kestrel");
+    return 0;
+  }
+  if (cl.Version) {
+    std::cout << VersionText();
+    return 0;
+  }
+  if (cl.SaveOnExit || !cl.DumpState.empty())
+    CommandLineFailure("note: --save-on-exit and --dump-state have no effect yet");
+
+  try {
+    if (cl.Headless) {
+      THeadlessOptions options;
+      if (!cl.InputFile.empty() && !ReadInputScript(cl.InputFile, options.InputScript)) {
+        CommandLineFailure("cannot read the input file '" + cl.InputFile + "'");
+        return 2;
+      }
+      options.AudioOut = cl.AudioOut;
+      session.Platform = TPlatform::CreateHeadless(options);
+    } else {
+      session.Platform = TPlatform::CreateSdl();
+    }
+  } catch (const std::exception& e) {
+    // A malformed input script names its line; a missing display says so.
+    CommandLineFailure(e.what());
+    return cl.Headless ? 2 : 1;
+  }
+
+  CurrentSession = &session;
+  const int code = RunGame(session);
+  CurrentSession = nullptr;
+  return code;
+}

@@ -1,0 +1,35 @@
+// The composition root's objects: everything long-lived that the program
+// creates at start-up, in the fixed order, owned here for the whole run.
+#pragma once
+
+#include <memory>
+
+#include "shell/CommandLine.h"
+
+class TPlatform;
+class TVesperDraw;
+class TMultiInput;
+class TQelDataBase;
+class TQelgSystem;
+class TGameScenes;
+class TGameSceneHost;
+class THeadlessRunner;
+
+struct TGameSession {
+  TGameSession();
+  ~TGameSession();
+  TGameSession(const TGameSession&) = delete;
+  TGameSession& operator=(const TGameSession&) = delete;
+
+  TCommandLine CommandLine;
+  std::unique_ptr<TPlatform> Platform;
+  std::unique_ptr<TVesperDraw> Display;
+  std::unique_ptr<THeadlessRunner> Runner;
+  std::unique_ptr<TMultiInput> Input;
+  std::unique_ptr<TQelDataBase> DataBase;
+  std::unique_ptr<TQelgSystem> System;
+  std::unique_ptr<TGameScenes> Scenes;
+  std::unique_ptr<TGameSceneHost> SceneHost;
+};
+
+TGameSession& GameSession();

@@ -1,0 +1,6 @@
+#include "world/QelgSystem.h"
+
+void TQelgSystem::Reset() {
+  SceneNumber = snTitle;
+  FrameCounter = 0;
+}

@@ -1,0 +1,148 @@
+// Runs of the kestrel program itself, headless, on small game folders.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "database/DataBase.h"
+#include "shell/SimplePng.h"
+#include "shell/TempFolder.h"
+
+namespace {
+
+struct TRun {
+  int ExitCode = -1;
+  std::string Out, Err;
+};
+
+// Runs the program with the arguments (already shell-quoted where needed).
+TRun RunKestrel(const std::string& environment, const std::string& arguments, const std::string& folder) {
+  const std::string out = folder + "stdout.txt", err = folder + "stderr.txt";
+  const std::string command = environment + "'" + std::string(KESTREL_BINARY_DIR) + "/kestrel' " + arguments + " >'" + out +
+                              "' 2>'" + err + "' </dev/null";
+  TRun run;
+  int status = std::system(command.c_str());
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  run.Out = slurp(out);
+  run.Err = slurp(err);
+  return run;
+}
+
+// A game folder with a default database and every resource of its own.
+class KestrelRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Game = Root.MakeFolder("Game");
+    TQelDataBase database;
+    database.Reset();
+    std::vector<uint8_t> bytes = database.SaveToBytes();
+    Root.Write("Game/Kestrel.qdb", std::string(bytes.begin(), bytes.end()));
+    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Test Quest\nFullPackageFlag=1\n");
+    // Keep the per-user folders of the run inside the test folder.
+    Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
+  }
+  TRun Run(const std::string& arguments) {
+    return RunKestrel(Env, arguments, Root.Path);
+  }
+  std::string Headless(const std::string& more) {
+    return "--headless --game-folder '" + Game + "' " + more;
+  }
+
+  TTempFolder Root;
+  std::string Game, Env;
+};
+
+TEST_F(KestrelRun, HelpAndVersion) {
+  TRun help = Run("--help");
+  EXPECT_EQ(help.ExitCode, 0);
+  for (const char* option : {"--headless", "--frames", "--screenshot", "--game-folder", "--seed"})
+    EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+  TRun version = Run("--version");
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out.rfind("kestrel ", 0), 0u);
+}
+
+TEST_F(KestrelRun, BadOptionExitsTwoWithOneLine) {
+  for (const char* args : {"--no-such-option", "--frames abc", "--headless --screenshot nocolon"}) {
+    TRun run = Run(args);
+    EXPECT_EQ(run.ExitCode, 2) << args;
+    EXPECT_EQ(run.Err.rfind("kestrel: ", 0), 0u) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+  }
+}
+
+TEST_F(KestrelRun, MissingDatabaseNamesTheFullPath) {
+  std::string empty = Root.MakeFolder("Empty");
+  TRun run = Run("--headless --game-folder '" + empty + "' --frames 10");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("The file " + empty + "Kestrel.qdb cannot be opened."), std::string::npos) << run.Err;
+}
+
+TEST_F(KestrelRun, BrokenDatabaseIsReportedNotCrashed) {
+  Root.Write("Game/Kestrel.qdb", "\x0aNotADatabase");
+  TRun run = Run(Headless("--frames 5"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("Test Quest"), std::string::npos) << run.Err;  // the caption
+}
+
+TEST_F(KestrelRun, FramesEndTheRunAndScreenshotsAreWritten) {
+  const std::string first = Root.Path + "f0.png", later = Root.Path + "f30.png", never = Root.Path + "f99.png";
+  TRun run = Run(Headless("--frames 31 --seed 1 --screenshot '30:" + later + "' --screenshot '0:" + first +
+                          "' --screenshot '99:" + never + "'"));
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  for (const std::string& path : {first, later}) {
+    std::vector<uint16_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(simple_png::Read(path, pixels, w, h)) << path;
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    EXPECT_EQ(pixels[0], 0);  // the title is black until it is built
+  }
+  EXPECT_FALSE(std::filesystem::exists(never));
+  EXPECT_NE(run.Err.find("f99.png not written"), std::string::npos) << run.Err;
+}
+
+TEST_F(KestrelRun, MalformedInputScriptNamesTheLine) {
+  std::string script = Root.Write("input.txt", "0-5 Decision\nthis is not a line\n");
+  TRun run = Run(Headless("--frames 5 --input '" + script + "'"));
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_NE(run.Err.find("line 2"), std::string::npos) << run.Err;
+  TRun missing = Run(Headless("--frames 5 --input '" + Root.Path + "nothing.txt'"));
+  EXPECT_EQ(missing.ExitCode, 2);
+}
+
+TEST_F(KestrelRun, BattleTestWithBadArgumentsIsAReferenceError) {
+  TRun run = Run(Headless("BattleTest x Window 1 zero 0 1 --frames 100"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("Event script referenced a monster group that does not exist."), std::string::npos)
+      << run.Err;
+}
+
+TEST_F(KestrelRun, BattleTestEndsWhenTheBattleIsLeft) {
+  // The battle scene is not built yet and never leaves; the run ends by --frames.
+  TRun run = Run(Headless("BattleTest x Window 1 0 0 1 --frames 40"));
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+}
+
+TEST_F(KestrelRun, NoRuntimePackageStopsAGameThatNeedsOne) {
+  const std::filesystem::path bin = KESTREL_BINARY_DIR;
+  for (const char* package : {"RTP", "rtp", "../share/kestrel/rtp"})
+    if (std::filesystem::is_directory(bin / package)) GTEST_SKIP() << "a package is installed beside the program";
+  Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Test Quest\n");
+  TRun run = Run(Headless("--frames 5"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("The Brightmoor Runtime Package is not present or not registered."), std::string::npos)
+      << run.Err;
+  TRun withPackage = Run(Headless("--frames 5 --rtp '" + Root.MakeFolder("rtp") + "'"));
+  EXPECT_EQ(withPackage.ExitCode, 0) << withPackage.Err;
+}
+
+}  // namespace
