@@ -1,0 +1,86 @@
+// The frame loop on the headless platform: the reset pause, F12, the lag rule.
+#include "app/FrameLoop.h"
+
+#include <gtest/gtest.h>
+
+#include "app/GameSceneHost.h"
+#include "app/GameScenes.h"
+#include "app/HeadlessRunner.h"
+#include "graphics/VesperDraw.h"
+#include "input/MultiInput.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "shell/Errors.h"
+#include "shell/Singletons.h"
+#include "world/QelgSystem.h"
+
+namespace {
+
+// The objects the loop reaches through its accessors, over the headless
+// platform with an input script; the run ends after a number of frames.
+class FrameLoop : public ::testing::Test {
+ protected:
+  void Start(const std::string& script) {
+    THeadlessOptions options;
+    options.InputScript = script;
+    Platform = std::make_unique<THeadlessPlatform>(options);
+    Display = std::make_unique<TVesperDraw>(*Platform);
+    Host = std::make_unique<TGameSceneHost>(*Display, Input, System);
+    SetVesperDraw(Display.get());
+    SetMultiInput(&Input);
+    SetQelgSystem(&System);
+    SetGameScenes(&Scenes);
+    SetSceneHost(Host.get());
+    Display->OnEvent = [this](const TPlatformEvent& e) { Input.HandleEvent(e); };
+    Display->OnMain = VesperDrawMain;
+  }
+  void TearDown() override {
+    SetSceneHost(nullptr);
+    SetGameScenes(nullptr);
+    SetQelgSystem(nullptr);
+    SetMultiInput(nullptr);
+    SetVesperDraw(nullptr);
+  }
+  // Runs until `frames` display frames are complete; counts the loop's
+  // starts (one more after every reset).
+  void RunFrames(uint64_t frames) {
+    Display->OnFrameCompleted = [frames](uint64_t index) {
+      if (index + 1 >= frames) throw EKestrelRunEnd();
+    };
+    EXPECT_THROW(Display->Run(), EKestrelRunEnd);
+  }
+
+  std::unique_ptr<THeadlessPlatform> Platform;
+  std::unique_ptr<TVesperDraw> Display;
+  TMultiInput Input;
+  TQelgSystem System;
+  TGameScenes Scenes;
+  std::unique_ptr<TGameSceneHost> Host;
+};
+
+TEST_F(FrameLoop, ResetPauseThenTheTitleOncePerFrame) {
+  Start("");
+  RunFrames(100);
+  // Frames 0 to 19 are the reset pause; each later frame is one pass.
+  EXPECT_EQ(System.SceneNumber, snTitle);
+  EXPECT_EQ(System.FrameCounter, 80u);
+  EXPECT_EQ(Display->Board().Brightness, 0);  // nothing has faded in yet
+}
+
+TEST_F(FrameLoop, F12RestartsAndWaitsForItsRelease) {
+  Start("30-69 F12\n");
+  System.FrameCounter = 0;
+  RunFrames(100);
+  // The press arrives in the wait for frame 30 and restarts the game; the
+  // pause lasts while F12 is held (through frame 69), then 20 frames more.
+  // Frame 70 is the one whose wait sees the release.
+  EXPECT_EQ(System.FrameCounter, 100u - 71u - 20u);
+  EXPECT_EQ(System.SceneNumber, snTitle);
+}
+
+TEST_F(FrameLoop, HoldingF12FromTheStartKeepsTheResetPause) {
+  Start("0-299 F12\n");
+  RunFrames(200);
+  EXPECT_EQ(System.FrameCounter, 0u);  // never left the pause
+}
+
+}  // namespace
