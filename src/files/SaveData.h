@@ -35,7 +35,7 @@
 #include "format/Catalog.h"
 
 class TQelMapTree;
-struct TQelMapStartPosition;
+class TQelMapStartPosition;
 
 inline constexpr uint32_t kSaveHeaderChunk = 100;
 inline constexpr uint32_t kSaveFirstWorldChunk = 101;
