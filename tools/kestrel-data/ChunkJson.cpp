@@ -394,9 +394,30 @@ bool IsFlat(const TJson& json) {
   return true;
 }
 
+// A short object of scalars and flat arrays (a command line) on one line.
+bool PrintInline(const TJson& json, std::string& out) {
+  std::string line = "{";
+  for (const auto& [key, value] : json.items()) {
+    if (value.is_object() || (value.is_array() && !IsFlat(value))) return false;
+    if (line.size() > 1) line += ", ";
+    line += TJson(key).dump() + ": ";
+    if (value.is_array()) {
+      line += "[";
+      for (size_t i = 0; i < value.size(); ++i) line += (i == 0 ? "" : ", ") + value[i].dump();
+      line += "]";
+    } else {
+      line += value.dump();
+    }
+    if (line.size() > 100) return false;
+  }
+  out += line + "}";
+  return true;
+}
+
 void Print(const TJson& json, std::string& out, int depth) {
   const std::string pad(static_cast<size_t>(depth) + 1, ' ');
   const std::string closePad(static_cast<size_t>(depth), ' ');
+  if (json.is_object() && json.contains("code") && PrintInline(json, out)) return;
   if (json.is_object()) {
     if (json.empty()) {
       out += "{}";
