@@ -111,7 +111,7 @@ void WriteDataFileAtomically(const std::string& path, std::span<const uint8_t> b
   TFileDescriptor file(fd);
   if (!file.Valid()) throw EFileError(CannotCreate(path));
 
-  const bool written = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
+  const bool written = WriteAll(file.Get(), bytes) && ::fdatasync(file.Get()) == 0;
   const bool closed = file.Close();
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());

@@ -20,7 +20,7 @@ std::vector<uint8_t> ReadDataFile(const std::string& path);
 
 // Replaces the file at path by bytes without ever leaving a half-written
 // file behind: the bytes go to a temporary file in the same folder, which is
-// flushed to disk and then renamed over the target. On any failure the
+// flushed to disk (fdatasync) and then renamed over the target. On any failure the
 // temporary file is removed, the old file stays as it was, and EFileError
 // "The file <path> cannot be created." is raised.
 void WriteDataFileAtomically(const std::string& path, std::span<const uint8_t> bytes);

@@ -95,12 +95,19 @@ void TQelgSaveData::ResetWorld() {
 }
 
 std::vector<uint8_t> TQelgSaveData::SaveBytes() {
+  std::vector<uint8_t> bytes;
+  SaveBytesInto(bytes);
+  return bytes;
+}
+
+void TQelgSaveData::SaveBytesInto(std::vector<uint8_t>& bytes) {
   SaveHeader.Reset();
   SaveHeader.SavedAt = SaveHooks.Now ? SaveHooks.Now() : TQelgSaveHeader::LocalTimeToDays(std::time(nullptr));
   if (SaveHooks.FillHeader) SaveHooks.FillHeader(SaveHeader);
 
-  TStreamWriter out;
-  std::vector<uint8_t> scratch;
+  bytes.clear();
+  TStreamWriter out(bytes);
+  std::vector<uint8_t>& scratch = ChunkBuffer;
   WriteBerString(out, kSaveFileHeader);
   WriteTopChunk(out, scratch, kSaveHeaderChunk, [this](TStreamWriter& s) { SaveHeader.Write(s); });
   for (uint32_t id = kSaveFirstWorldChunk; id <= kSaveLastChunk; ++id) {
@@ -115,12 +122,11 @@ std::vector<uint8_t> TQelgSaveData::SaveBytes() {
       }
     });
   }
-  return out.Take();
 }
 
 void TQelgSaveData::SaveGame(int slot) {
-  const std::vector<uint8_t> bytes = SaveBytes();
-  WriteDataFileAtomically(SavePath(slot), bytes);
+  SaveBytesInto(FileBuffer);
+  WriteDataFileAtomically(SavePath(slot), FileBuffer);
 }
 
 void TQelgSaveData::LoadBytes(std::span<const uint8_t> bytes) {

@@ -150,6 +150,8 @@ class TQelgSaveData {
   void ResetWorld();
   // The bytes of a save file of the current world (header regenerated).
   std::vector<uint8_t> SaveBytes();
+  // The same into out (replacing its contents; its capacity is reused).
+  void SaveBytesInto(std::vector<uint8_t>& out);
   // Writes the slot; raises EFileError "The file <path> cannot be created."
   // with the old file left as it was.
   void SaveGame(int slot);
@@ -180,4 +182,7 @@ class TQelgSaveData {
   std::array<std::vector<uint8_t>, kSaveLastChunk - kSaveHeaderChunk> Placeholders;
   TSaveHooks SaveHooks;
   std::optional<TSaveLocation> Location;
+  // Kept between saves so that a save does not fault in fresh pages.
+  std::vector<uint8_t> FileBuffer;
+  std::vector<uint8_t> ChunkBuffer;
 };
