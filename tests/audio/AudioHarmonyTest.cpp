@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "audio/AudioHarmony.h"
 #include "AudioTestUtil.h"
@@ -212,6 +215,67 @@ TEST(Mp3Decoding, MatchesTheReferenceDecoderLoosely) {
   EXPECT_NEAR(rms(pcm.Samples), rms(reference), rms(reference) * 0.05);
   // About one second of sound.
   EXPECT_NEAR(pcm.Frames() / 16000.0, 1.0, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// Renders on its own thread, as the real device does.
+class TThreadedDevice : public TPlatformAudioDevice {
+ public:
+  bool Open(TRender render) override {
+    Running = true;
+    Worker = std::thread([this, render = std::move(render)] {
+      std::vector<float> out(2 * 480);
+      while (Running) {
+        render(out.data(), 480);
+        ++Blocks;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+    return true;
+  }
+  void Close() override {
+    Running = false;
+    if (Worker.joinable()) Worker.join();
+  }
+  int SampleRate() const override { return 48000; }
+  std::atomic<bool> Running{false};
+  std::atomic<int> Blocks{0};
+  std::thread Worker;
+};
+
+TEST(AudioFacadeThreaded, MainThreadCommandsRaceTheRenderThreadSafely) {
+  TTempFolder folder;
+  TThreadedDevice device;
+  AudioAttachDevice(device, "");
+  ASSERT_TRUE(AudioCreate());
+  ASSERT_TRUE(AudioInitWave());
+  const bool midi = AudioInitMidi();
+  std::vector<std::string> sounds;
+  for (int i = 0; i < 20; ++i) sounds.push_back(folder.Write("s" + std::to_string(i) + ".wav", PcmWave(Tone(300 + 40 * i))));
+  const std::string wave = folder.Write("music.wav", PcmWave(Tone(4000)));
+  const std::string song = folder.Write("song.mid", Smf(96, {Track({{0, {0x90, 60, 100}}, {24, {0x80, 60, 0}}})}));
+  for (int i = 0; i < 300; ++i) {
+    PlaySound(sounds[i % sounds.size()], 100, 50 + i % 100, i % 101);
+    switch (i % 50) {
+      case 0: PlayMusic(wave); break;
+      case 10: PlayMusic(KESTREL_FIXTURES "/audio/tone.mp3"); break;
+      case 20: if (midi) PlayMusic(song); break;
+      case 25: MusicFadeOut(30); break;
+      case 30: MusicFadeIn(20); MusicTempo(150); MusicBalance(10); break;
+      case 35: StopAllSounds(); break;
+      case 40: AudioFreeWave(); AudioInitWave(); PreloadSound(sounds[0]); break;
+      default: break;
+    }
+    MusicPlaying();
+    MusicPosition();
+    if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GT(device.Blocks.load(), 0);
+  EXPECT_TRUE(AudioDestroy());
+  AudioDetachDevice();
 }
 
 }  // namespace
