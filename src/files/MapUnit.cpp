@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "files/BindingRows.h"
+#include "database/ChipSet.h"
+#include "database/DataBaseAccess.h"
 #include "files/FileIO.h"
 #include "shell/GameConfig.h"
 
@@ -194,5 +196,7 @@ void TQelMap::LoadMap(int32_t mapId) { LoadMap(mapId, GameFolder()); }
 void TQelMap::LoadMap(int32_t mapId, const std::string& folder) {
   Reset();
   ReadFile(ReadDataFile(folder + FileName(mapId)));
+  // The tileset must exist; its graphics are prepared by the world's map.
+  if (HasDataBase()) QelChipSet().Get(ChipSetID);
   ID = mapId;
 }

@@ -128,8 +128,10 @@ class TQelMap : public TCatalogItem {
   static std::string FileName(int32_t mapId);
   // Reads the map unit of mapId from the game folder (or from folder, with
   // a trailing '/') into this object and sets ID. Raises EFileError "The
-  // file <path> cannot be opened." for a missing file and EReadError for a
-  // broken one. The tileset lookup and the graphics are the world map's.
+  // file <path> cannot be opened." for a missing file, EReadError for a
+  // broken one and, once the database is registered, EReferenceError "Event
+  // script referenced a tileset that does not exist." for a missing
+  // tileset. The graphics are prepared by the world's map.
   void LoadMap(int32_t mapId);
   void LoadMap(int32_t mapId, const std::string& folder);
   // The file's contents: header string and record.

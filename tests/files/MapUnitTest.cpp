@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
 #include "files/FilesTestUtil.h"
 #include "format/RecordChecks.h"
 
@@ -239,4 +241,28 @@ TEST(QelMap, TruncatedUnitRaisesTheStreamError) {
   EXPECT_THROW(map.ReadFile(file), EReadError);
   // A chunk longer than the file.
   EXPECT_THROW(map.ReadFile(TBytes().Text("QelMapUnit").Ber(71).Ber(1000).Raw({1, 2})), EReadError);
+}
+
+TEST(QelMap, LoadMapNeedsItsTileset) {
+  TTempFolder folder;
+  TQelMap unit;
+  unit.ChipSetID = 2;
+  WriteBytesTo(folder / "Map0001.qmu", unit.WriteFile());
+  TQelDataBase database;
+  database.ChipSet.Clear();
+  database.ChipSet.GetOrCreate(1);
+  SetDataBase(&database);
+  struct TUnregister {
+    ~TUnregister() { SetDataBase(nullptr); }
+  } unregister;
+  TQelMap map;
+  try {
+    map.LoadMap(1, folder.Folder());
+    ADD_FAILURE() << "no error";
+  } catch (const EReferenceError& e) {
+    EXPECT_STREQ(e.what(), "Event script referenced a tileset that does not exist.");
+  }
+  database.ChipSet.GetOrCreate(2);
+  map.LoadMap(1, folder.Folder());
+  EXPECT_EQ(map.ChipSetID, 2);
 }
