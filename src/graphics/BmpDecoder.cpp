@@ -86,6 +86,7 @@ void DecodeBmp(TDecodedImage& image, std::span<const uint8_t> d) {
   const bool truecolour = bitCount == 24 && compression == kRgb;
   if (!indexed && !truecolour) Invalid();
   if (offBits > d.size()) Invalid();
+  if (!ImageSizePlausible(uint64_t(width) * uint64_t(height) * (bitCount / 8), d.size())) Invalid();
 
   TDecodedImage decoded;
   decoded.Reset(static_cast<int>(width), static_cast<int>(height),

@@ -43,6 +43,16 @@ class TDecodedImage {
 
 // The largest picture side any decoder accepts.
 inline constexpr int kMaxImageSide = 16384;
+// Whether a file of fileBytes can describe pixelBytes of picture: deflate
+// expands at most about 1032:1, and a run-length bitmap that stops early
+// leaves its rest blank. A few megabytes of blank picture are allowed from
+// any file; a tiny file claiming a huge picture is refused before anything
+// is allocated.
+inline bool ImageSizePlausible(uint64_t pixelBytes, uint64_t fileBytes) {
+  constexpr uint64_t kBlankAllowance = uint64_t{8} << 20;
+  return pixelBytes <= fileBytes * 1032 + kBlankAllowance;
+}
+
 // The largest picture file read into memory.
 inline constexpr size_t kMaxImageFileSize = size_t{256} << 20;
 

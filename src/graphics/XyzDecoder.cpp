@@ -18,7 +18,9 @@ void DecodeXyz(TDecodedImage& image, std::span<const uint8_t> data) {
     throw EInvalidGraphic("Invalid XYZ Image");
   const int width = data[4] | (data[5] << 8);
   const int height = data[6] | (data[7] << 8);
-  if (width > kMaxImageSide || height > kMaxImageSide) throw EInvalidGraphic("Invalid XYZ Image");
+  if (width > kMaxImageSide || height > kMaxImageSide ||
+      !ImageSizePlausible(768 + uint64_t(width) * uint64_t(height), data.size()))
+    throw EInvalidGraphic("Invalid XYZ Image");
   TZlibInflater inflater;
   z_stream& z = inflater.Stream;
   // The stream holds the palette and then the rows; they are inflated

@@ -256,12 +256,14 @@ TEST(XyzDecoder, ErrorTable) {
   TBytes wide = MakeXyz(1, 1, TBytes(769, 0));
   wide[4] = 0x01, wide[5] = 0x41;  // 16641 wide
   TBytes garbage = {'X', 'Y', 'Z', '1', 1, 0, 1, 0, 0x78, 0x9C, 0xFF, 0xFF, 0xFF};
+  TBytes huge = MakeXyz(16384, 16384, TBytes(768, 0));  // 256 MB promised by a few bytes
   struct TCase { const char* Name; TBytes Data; std::string Message; };
   const std::vector<TCase> cases = {
       {"wrong signature", {'X', 'Y', 'Z', '2', 1, 0, 1, 0}, "Invalid XYZ Image"},
       {"header cut short", {'X', 'Y', 'Z', '1', 1, 0}, "Invalid XYZ Image"},
       {"wider than 16384", wide, "Invalid XYZ Image"},
       {"broken zlib data", garbage, "Zlib Error"},
+      {"tiny file claiming a huge picture", huge, "Invalid XYZ Image"},
   };
   for (const TCase& k : cases) EXPECT_EQ(ErrorOf(DecodeXyz, k.Data), k.Message) << k.Name;
 }
@@ -327,6 +329,8 @@ TEST(BmpDecoder, ErrorTable) {
       {"negative width", patched(18, {0xFD, 0xFF, 0xFF, 0xFF})},
       {"taller than 16384", patched(22, {0x01, 0x41, 0, 0})},
       {"palette count past the end", patched(46, {0, 1, 0, 0})},
+      {"tiny run-length file claiming 16384 x 16384",
+       MakeBmp({16384, 16384, false, false, {{0, 0, 0}}, {}, {0, 1}})},
   };
   for (const TCase& k : cases) EXPECT_EQ(ErrorOf(DecodeBmp, k.Data), "Invalid Bitmap Image.") << k.Name;
   EXPECT_EQ(ErrorOf(DecodeBmp, patched(46, {0, 0, 1, 0})), "Invalid Bitmap Image.");

@@ -1,0 +1,16 @@
+// Feeds arbitrary bytes to the XYZ decoder: every input must end in a
+// decoded image or the decoder's own exception.
+#include <cstddef>
+#include <cstdint>
+#include "shell/Errors.h"
+
+#include "graphics/ImageFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TDecodedImage image;
+  try {
+    DecodeXyz(image, {data, size});
+  } catch (const EKestrelError&) {
+  }
+  return 0;
+}
