@@ -5,6 +5,7 @@
 
 #include "app/GameScenes.h"
 #include "app/GameSession.h"
+#include "files/SaveData.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
 #include "shell/Errors.h"
@@ -44,8 +45,8 @@ void ResetGame() {
   display.Board().Clear();
   display.Board().Brightness = 0;
   display.Present();
-  // Gap: reset the world state through the save-data container once it exists.
-  QelgSystem().Reset();
+  QelgSaveData().ResetWorld();
+  QelgSystem().Reset();  // until the system state is registered with the container
   // Gap: clear the message pool and reset the message window once they exist.
   GameScenes().ResetAll();
   // Holding F12 keeps the game here until the key is released.

@@ -15,6 +15,9 @@
 #include "app/HeadlessRunner.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
+#include "files/MapTree.h"
+#include "files/MapUnit.h"
+#include "files/SaveData.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
@@ -122,14 +125,25 @@ void CreateGameObjects(TGameSession& session) {
   session.Input = std::make_unique<TMultiInput>();
   SetMultiInput(session.Input.get());
   display.OnEvent = [input = session.Input.get()](const TPlatformEvent& event) { input->HandleEvent(event); };
-  // 5. Gap: create the map tree and the current map (ID 0), load the map tree file.
+  // 5. The map tree and the current map (ID 0), then the map tree file.
+  session.MapTree = std::make_unique<TQelMapTree>();
+  SetQelMapTree(session.MapTree.get());
+  session.Map = std::make_unique<TQelMap>();
+  session.Map->ID = 0;
+  SetQelMap(session.Map.get());
+  session.MapTree->Load(GameFolder());
   // 6. The database with every table.
   session.DataBase = std::make_unique<TQelDataBase>();
   SetDataBase(session.DataBase.get());
   session.DataBase->LoadFromFolder(GameFolder());
-  // 7. The world state (gap: the save-data container that will hold it).
+  // 7. The save-data container and the world state, reset to a new game's
+  // defaults. Gap: the world-state objects register with the container as
+  // they are built; the system state is the first.
+  session.SaveData = std::make_unique<TQelgSaveData>(*session.MapTree);
+  SetQelgSaveData(session.SaveData.get());
   session.System = std::make_unique<TQelgSystem>();
   SetQelgSystem(session.System.get());
+  session.SaveData->ResetWorld();
   session.System->Reset();
   // 8. Gap: the message pool and the message window.
   // 9. The nine scenes, in scene-number order.
@@ -185,7 +199,10 @@ TGameSession::~TGameSession() {
   SetSceneHost(nullptr);
   SetGameScenes(nullptr);
   SetQelgSystem(nullptr);
+  SetQelgSaveData(nullptr);
   SetDataBase(nullptr);
+  SetQelMap(nullptr);
+  SetQelMapTree(nullptr);
   SetMultiInput(nullptr);
   SetVesperDraw(nullptr);
   InitShellEnvironment(nullptr, TPlatformFolders{});

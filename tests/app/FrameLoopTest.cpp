@@ -6,6 +6,8 @@
 #include "app/GameSceneHost.h"
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
+#include "files/MapTree.h"
+#include "files/SaveData.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -28,6 +30,7 @@ class FrameLoop : public ::testing::Test {
     SetVesperDraw(Display.get());
     SetMultiInput(&Input);
     SetQelgSystem(&System);
+    SetQelgSaveData(&SaveData);
     SetGameScenes(&Scenes);
     SetSceneHost(Host.get());
     Display->OnEvent = [this](const TPlatformEvent& e) { Input.HandleEvent(e); };
@@ -37,6 +40,7 @@ class FrameLoop : public ::testing::Test {
     SetSceneHost(nullptr);
     SetGameScenes(nullptr);
     SetQelgSystem(nullptr);
+    SetQelgSaveData(nullptr);
     SetMultiInput(nullptr);
     SetVesperDraw(nullptr);
   }
@@ -53,6 +57,8 @@ class FrameLoop : public ::testing::Test {
   std::unique_ptr<TVesperDraw> Display;
   TMultiInput Input;
   TQelgSystem System;
+  TQelMapTree MapTree;
+  TQelgSaveData SaveData{MapTree};
   TGameScenes Scenes;
   std::unique_ptr<TGameSceneHost> Host;
 };

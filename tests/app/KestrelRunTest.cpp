@@ -9,6 +9,7 @@
 #include <string>
 
 #include "database/DataBase.h"
+#include "files/MapTree.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
 
@@ -45,6 +46,9 @@ class KestrelRun : public ::testing::Test {
     database.Reset();
     std::vector<uint8_t> bytes = database.SaveToBytes();
     Root.Write("Game/Kestrel.qdb", std::string(bytes.begin(), bytes.end()));
+    TQelMapTree tree;
+    std::vector<uint8_t> treeBytes = tree.WriteFile();
+    Root.Write("Game/Kestrel.qmt", std::string(treeBytes.begin(), treeBytes.end()));
     Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Test Quest\nFullPackageFlag=1\n");
     // Keep the per-user folders of the run inside the test folder.
     Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
@@ -84,6 +88,13 @@ TEST_F(KestrelRun, MissingDatabaseNamesTheFullPath) {
   TRun run = Run("--headless --game-folder '" + empty + "' --frames 10");
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find("The file " + empty + "Kestrel.qdb cannot be opened."), std::string::npos) << run.Err;
+}
+
+TEST_F(KestrelRun, MissingMapTreeIsReported) {
+  std::filesystem::remove(Game + "Kestrel.qmt");
+  TRun run = Run(Headless("--frames 5"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("The file " + Game + "Kestrel.qmt cannot be opened."), std::string::npos) << run.Err;
 }
 
 TEST_F(KestrelRun, BrokenDatabaseIsReportedNotCrashed) {
