@@ -1,6 +1,352 @@
 #include "GameCheck.h"
 
-bool TGameCheck::Run(const std::string& gameFolder, std::ostream& out) {
-  out << gameFolder << ": check not available yet\n";
-  return false;
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "database/DataBase.h"
+#include "files/FileIO.h"
+#include "files/MapTree.h"
+#include "files/MapUnit.h"
+#include "files/SaveData.h"
+#include "shell/GameConfig.h"
+#include "shell/ResourceFinder.h"
+#include "shell/ShiftJis.h"
+
+namespace {
+
+// A file named in the data: folder and the extensions tried.
+struct TResourceKind {
+  const char* Folder;
+  const TExtensionList* Extensions;
+};
+
+const TResourceKind kCharSet{"CharSet", &PictureExtensions};
+const TResourceKind kFaceSet{"FaceSet", &PictureExtensions};
+const TResourceKind kPicture{"Picture", &PictureExtensions};
+const TResourceKind kPanorama{"Panorama", &PictureExtensions};
+const TResourceKind kBackdrop{"Backdrop", &PictureExtensions};
+const TResourceKind kMusic{"Music", &MusicExtensions};
+const TResourceKind kSound{"Sound", &SoundExtensions};
+const TResourceKind kSystem{"System", &PictureExtensions};
+const TResourceKind kMovie{"Movie", &MovieExtensions};
+
+// A string field of a record class that names a file.
+struct TResourceField {
+  const TBinding* Record;
+  const char* Field;
+  TResourceKind Kind;
+};
+
+template <class T>
+const TBinding* BindingOf() {
+  static const T instance;
+  return &instance.Binding();
+}
+
+const std::vector<TResourceField>& ResourceFields() {
+  static const std::vector<TResourceField> fields = {
+      {BindingOf<TQelMusic>(), "FileName", kMusic},
+      {BindingOf<TQelSound>(), "FileName", kSound},
+      {BindingOf<TQelPlayerItem>(), "SpriteFile", kCharSet},
+      {BindingOf<TQelPlayerItem>(), "FaceFile", kFaceSet},
+      {BindingOf<TQelMonsterItem>(), "PictureFile", {"Monster", &PictureExtensions}},
+      {BindingOf<TQelAnimationItem>(), "FileName", {"Battle", &PictureExtensions}},
+      {BindingOf<TQelBattleMyCharacterItem>(), "FileName", {"BattleCharSet", &PictureExtensions}},
+      {BindingOf<TQelCBAWeaponItem>(), "FileName", {"BattleWeapon", &PictureExtensions}},
+      {BindingOf<TQelChipSetItem>(), "ChipSetFile", {"ChipSet", &PictureExtensions}},
+      {BindingOf<TQelSystem>(), "BoatCharSet", kCharSet},
+      {BindingOf<TQelSystem>(), "ShipCharSet", kCharSet},
+      {BindingOf<TQelSystem>(), "AirshipCharSet", kCharSet},
+      {BindingOf<TQelSystem>(), "TitlePicture", {"Title", &PictureExtensions}},
+      {BindingOf<TQelSystem>(), "GameOverPicture", {"GameOver", &PictureExtensions}},
+      {BindingOf<TQelSystem>(), "SystemGraphic", kSystem},
+      {BindingOf<TQelSystem>(), "SystemGraphic2", {"System2", &PictureExtensions}},
+      {BindingOf<TQelSystem>(), "FramePicture", {"Frame", &PictureExtensions}},
+      {BindingOf<TQelSystem>(), "TestBattleBackdrop", kBackdrop},
+      {BindingOf<TQelEventPageItem>(), "CharSet", kCharSet},
+      {BindingOf<TQelMapTreeItem>(), "Backdrop", kBackdrop},
+      {BindingOf<TQelMap>(), "PanoramaName", kPanorama},
+  };
+  return fields;
+}
+
+std::string Quoted(const std::string& sjis) { return "\"" + ShiftJisToUtf8(sjis) + "\""; }
+
+class TChecker {
+ public:
+  TChecker(std::string folder, std::ostream& out) : Folder(std::move(folder)), Out(out) {}
+
+  int Problems = 0;
+
+  void Report(const std::string& place, const std::string& problem) {
+    Out << place << ": " << problem << '\n';
+    ++Problems;
+  }
+
+  // Loads a file with load; reports the failure and returns false.
+  bool Load(const std::string& file, const std::function<void(std::span<const uint8_t>)>& load) {
+    const std::string path = Folder + file;
+    try {
+      load(ReadDataFile(path));
+      return true;
+    } catch (const std::exception& e) {
+      Report(file, std::string("cannot be loaded: ") + e.what());
+      return false;
+    }
+  }
+
+  void Resource(const std::string& place, const std::string& name, const TResourceKind& kind) {
+    if (name.empty() || name == "(OFF)") return;
+    const std::string found = FindResourceFile(name, kind.Folder, *kind.Extensions);
+    if (found == name) Report(place, std::string(kind.Folder) + " file " + Quoted(name) + " not found");
+  }
+
+  // Every named file of a record tree, by the resource field table.
+  void Resources(const std::string& place, const TCatalogBaseItem& record) {
+    const TBinding& binding = record.Binding();
+    for (const TFieldBinding& row : binding.Rows()) {
+      if (row.Kind == TFieldKind::String) {
+        for (const TResourceField& field : ResourceFields()) {
+          if (field.Record == &binding && row.Name == std::string(field.Field)) {
+            Resource(place + " " + row.Name, row.Access->GetString(record), field.Kind);
+          }
+        }
+      } else if (row.Kind == TFieldKind::SubRecord) {
+        Resources(place + " " + row.Name, row.Access->GetSub(record));
+      } else if (row.Kind == TFieldKind::List) {
+        const TCatalogBase& list = row.Access->GetList(record);
+        for (int32_t i = 0; i < list.Count(); ++i) {
+          const TCatalogItem* item = list.ItemAtBase(i);
+          Resources(place + " " + row.Name + " " + std::to_string(item->ID), *item);
+        }
+      }
+    }
+  }
+
+  template <class TList>
+  void ResourcesOfList(const std::string& place, const TList& list) {
+    for (const auto& item : list) Resources(place + " " + std::to_string(item.ID), item);
+  }
+
+  // -------------------------------------------------------------------------
+  // References
+
+  const TQelDataBase* Db = nullptr;
+  const TQelMapTree* Tree = nullptr;
+
+  void Switch(const std::string& place, int32_t id) {
+    if (Db != nullptr && Db->Switch.Find(id) == nullptr) Report(place, "switch " + std::to_string(id) + " does not exist");
+  }
+  void Variable(const std::string& place, int32_t id) {
+    if (Db != nullptr && Db->Variable.Find(id) == nullptr) {
+      Report(place, "variable " + std::to_string(id) + " does not exist");
+    }
+  }
+  void Item(const std::string& place, int32_t id) {
+    if (Db != nullptr && Db->Item.Find(id) == nullptr) Report(place, "item " + std::to_string(id) + " does not exist");
+  }
+  void Hero(const std::string& place, int32_t id) {
+    if (Db != nullptr && Db->Player.Find(id) == nullptr) Report(place, "hero " + std::to_string(id) + " does not exist");
+  }
+  void MonGroup(const std::string& place, int32_t id) {
+    if (Db != nullptr && Db->MonGroup.Find(id) == nullptr) {
+      Report(place, "monster group " + std::to_string(id) + " does not exist");
+    }
+  }
+  void Monster(const std::string& place, int32_t id) {
+    if (Db != nullptr && Db->Monster.Find(id) == nullptr) Report(place, "monster " + std::to_string(id) + " does not exist");
+  }
+  void CommonEvent(const std::string& place, int32_t id) {
+    if (Db != nullptr && Db->CommonEvent.Find(id) == nullptr) {
+      Report(place, "common event " + std::to_string(id) + " does not exist");
+    }
+  }
+  void ChipSet(const std::string& place, int32_t id) {
+    if (Db != nullptr && Db->ChipSet.Find(id) == nullptr) Report(place, "tileset " + std::to_string(id) + " does not exist");
+  }
+  void Map(const std::string& place, int32_t id) {
+    if (Tree != nullptr && Tree->Find(id) == nullptr) Report(place, "map " + std::to_string(id) + " does not exist");
+  }
+
+  // A first..last range of switches or variables.
+  void Range(const std::string& place, int32_t kind, int32_t first, int32_t last,
+             void (TChecker::*check)(const std::string&, int32_t)) {
+    if (kind == 0) {
+      (this->*check)(place, first);
+    } else if (kind == 1 && last >= first) {
+      (this->*check)(place, first);
+      (this->*check)(place, last);
+    } else if (kind == 2) {
+      Variable(place, first);
+    }
+  }
+
+  void Script(const std::string& place, const TQelEventScriptList& script) {
+    int32_t index = 0;
+    for (const TQelEventScriptLine& line : script) {
+      ++index;
+      Command(place + " line " + std::to_string(index), line);
+    }
+  }
+
+  void Command(const std::string& at, const TQelEventScriptLine& line) {
+    auto arg = [&line](int32_t i) { return line.Arg(i); };
+    // An operand pair (k, v): a constant when k is 0, a variable when k is 1.
+    auto operand = [&](int32_t k, void (TChecker::*check)(const std::string&, int32_t)) {
+      if (arg(k) == 0) (this->*check)(at, arg(k + 1));
+      if (arg(k) == 1) Variable(at, arg(k + 1));
+    };
+    switch (line.Code) {
+      case 1005: CommonEvent(at, arg(0)); break;
+      case 12330: if (arg(0) == 0) CommonEvent(at, arg(1)); break;
+      case 10210: Range(at, arg(0), arg(1), arg(2), &TChecker::Switch); break;
+      case 10220: Range(at, arg(0), arg(1), arg(2), &TChecker::Variable); break;
+      case 10320: operand(1, &TChecker::Item); break;
+      case 10330: operand(1, &TChecker::Hero); break;
+      case 10610: case 10620: Hero(at, arg(0)); break;
+      case 10630: Hero(at, arg(0)); Resource(at, line.Text, kCharSet); break;
+      case 10640: Hero(at, arg(0)); Resource(at, line.Text, kFaceSet); break;
+      case 10650: Resource(at, line.Text, kCharSet); break;
+      case 10130: Resource(at, line.Text, kFaceSet); break;
+      case 10710:
+        if (arg(0) == 0) MonGroup(at, arg(1));
+        if (arg(0) == 1) Variable(at, arg(1));
+        if (arg(2) == 1) Resource(at, line.Text, kBackdrop);
+        break;
+      case 10810: Map(at, arg(0)); break;
+      case 11710: ChipSet(at, arg(0)); break;
+      case 11110: Resource(at, line.Text, kPicture); break;
+      case 11720: Resource(at, line.Text, kPanorama); break;
+      case 11510: case 10660: Resource(at, line.Text, kMusic); break;
+      case 11550: case 10670: Resource(at, line.Text, kSound); break;
+      case 10680: Resource(at, line.Text, kSystem); break;
+      case 11560: Resource(at, line.Text, kMovie); break;
+      case 13210: Resource(at, line.Text, kBackdrop); break;
+      default: break;
+    }
+  }
+
+  void Condition(const std::string& place, const TQelEventCondition& c) {
+    if (c.Has(TQelEventCondition::kSwitchA)) Switch(place + " condition", c.SwitchAID);
+    if (c.Has(TQelEventCondition::kSwitchB)) Switch(place + " condition", c.SwitchBID);
+    if (c.Has(TQelEventCondition::kVariable)) Variable(place + " condition", c.VariableID);
+    if (c.Has(TQelEventCondition::kItem)) Item(place + " condition", c.ItemID);
+    if (c.Has(TQelEventCondition::kHero)) Hero(place + " condition", c.HeroID);
+  }
+
+  void Trigger(const std::string& place, const TQelBattleEventTrigger& t) {
+    if (t.Has(TQelBattleEventTrigger::kSwitchA)) Switch(place + " condition", t.SwitchAID);
+    if (t.Has(TQelBattleEventTrigger::kSwitchB)) Switch(place + " condition", t.SwitchBID);
+    if (t.Has(TQelBattleEventTrigger::kVariable)) Variable(place + " condition", t.VariableID);
+    if (t.Has(TQelBattleEventTrigger::kHeroState)) Hero(place + " condition", t.HeroID);
+  }
+
+  void DataBase(const TQelDataBase& db) {
+    const std::string file = TQelDataBase::kFileName;
+    for (const TQelCommonEventItem& event : db.CommonEvent) {
+      const std::string place = file + ": common event " + std::to_string(event.ID);
+      if (event.SwitchCondition) Switch(place + " condition", event.SwitchID);
+      Script(place, event.Script);
+    }
+    for (const TQelMonGroupItem& group : db.MonGroup) {
+      const std::string place = file + ": monster group " + std::to_string(group.ID);
+      for (const TQelMonGroupMonsterItem& member : group.Members) {
+        Monster(place + " member " + std::to_string(member.ID), member.MonsterID);
+      }
+      for (const TQelBattleEventPageItem& page : group.BattleEvents) {
+        const std::string at = place + " page " + std::to_string(page.ID);
+        Trigger(at, page.Trigger);
+        Script(at, page.Script);
+      }
+    }
+    for (const TQelDataBase::TTableSlot& slot : db.Tables()) {
+      const std::string place = file + ": table " + std::to_string(slot.ID);
+      if (slot.Record != nullptr) {
+        Resources(place, *slot.Record);
+        continue;
+      }
+      for (int32_t i = 0; i < slot.List->Count(); ++i) {
+        const TCatalogItem* item = slot.List->ItemAtBase(i);
+        Resources(place + " record " + std::to_string(item->ID), *item);
+      }
+    }
+  }
+
+  void MapTree(const TQelMapTree& tree) {
+    const std::string file = TQelMapTree::kFileName;
+    for (const TQelMapTreeItem& item : tree) {
+      const std::string place = file + ": map " + std::to_string(item.ID);
+      for (const TQelEncountItem& encounter : item.Encounters) {
+        MonGroup(place + " encounter " + std::to_string(encounter.ID), encounter.MonGroupID);
+      }
+      Resources(place, item);
+    }
+    const TQelMapStartPosition& start = tree.StartPositions();
+    if (start.PartyMapID != 0) Map(file + ": party start", start.PartyMapID);
+    if (start.BoatMapID != 0) Map(file + ": boat start", start.BoatMapID);
+    if (start.ShipMapID != 0) Map(file + ": ship start", start.ShipMapID);
+    if (start.AirshipMapID != 0) Map(file + ": airship start", start.AirshipMapID);
+  }
+
+  void MapUnit(const std::string& file, const TQelMap& map) {
+    ChipSet(file + ": map", map.ChipSetID);
+    Resources(file + ": map", map);
+    for (const TQelEventItem& event : map.Events) {
+      for (const TQelEventPageItem& page : event.Pages) {
+        const std::string place = file + ": event " + std::to_string(event.ID) + " page " + std::to_string(page.ID);
+        Condition(place, page.Condition);
+        Script(place, page.Script);
+      }
+    }
+  }
+
+  std::string Folder;
+  std::ostream& Out;
+};
+
+}  // namespace
+
+bool TGameCheck::Run(const std::string& gameFolder, const std::string& runtimePackage, std::ostream& out) {
+  const std::string folder = IncludeTrailingDelimiter(gameFolder);
+  SetGameFolder(folder);
+  SetRuntimePackageOverride(runtimePackage);
+  ClearResourceIndex();
+  TChecker checker(folder, out);
+
+  auto database = std::make_unique<TQelDataBase>();
+  if (checker.Load(TQelDataBase::kFileName, [&](std::span<const uint8_t> bytes) { database->LoadFromBytes(bytes); })) {
+    checker.Db = database.get();
+  }
+  auto tree = std::make_unique<TQelMapTree>();
+  if (checker.Load(TQelMapTree::kFileName, [&](std::span<const uint8_t> bytes) { tree->ReadFile(bytes); })) {
+    checker.Tree = tree.get();
+  }
+  if (checker.Db != nullptr) checker.DataBase(*database);
+  if (checker.Tree != nullptr) {
+    checker.MapTree(*tree);
+    for (const TQelMapTreeItem& item : *tree) {
+      if (item.ItemType != 1) continue;  // the root and areas have no map unit
+      const std::string file = TQelMap::FileName(item.ID);
+      if (!DataFileExists(folder + file)) {
+        checker.Report(std::string(TQelMapTree::kFileName) + ": map " + std::to_string(item.ID),
+                       "map unit " + file + " is missing");
+        continue;
+      }
+      TQelMap map;
+      if (checker.Load(file, [&](std::span<const uint8_t> bytes) { map.ReadFile(bytes); })) checker.MapUnit(file, map);
+    }
+  }
+  for (int slot = 1; slot <= 15; ++slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Save%02d.qsd", slot);
+    if (!DataFileExists(folder + name)) continue;
+    checker.Load(name, [](std::span<const uint8_t> bytes) {
+      TQelgSaveHeader header;
+      TQelgSaveData::ReadHeaderBytes(bytes, header);
+    });
+  }
+  if (checker.Problems == 0) out << "no problems found\n";
+  return checker.Problems == 0;
 }

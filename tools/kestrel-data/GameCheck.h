@@ -1,5 +1,7 @@
-// The check of a whole game folder: every file loads, every name a table or
-// a script uses exists.
+// The check of a whole game folder: every data file loads, every map of the
+// tree has its map unit, every table entry a script, page or table names
+// exists, and every picture, music and sound file named is found in the game
+// folder or the run-time package.
 #pragma once
 
 #include <ostream>
@@ -7,7 +9,9 @@
 
 class TGameCheck {
  public:
-  // Lists each problem on out, one a line, with its place. True when there
-  // were none.
-  static bool Run(const std::string& gameFolder, std::ostream& out);
+  // Lists each problem on out, one a line, with its place (file, table,
+  // record ID, page, command line). runtimePackage may be empty (then the
+  // stored run-time package setting is not consulted and only the game
+  // folder counts). True when there were no problems.
+  static bool Run(const std::string& gameFolder, const std::string& runtimePackage, std::ostream& out);
 };

@@ -2,7 +2,8 @@
 //
 //   kestrel-data dump FILE          print a .qdb, .qmt, .qmu or .qsd file as JSON
 //   kestrel-data build JSON OUT     write the file a JSON document describes
-//   kestrel-data check GAMEFOLDER   list the problems of a game; exit code 1 when any
+//   kestrel-data check GAMEFOLDER [RTPFOLDER]
+//                                   list the problems of a game; exit code 1 when any
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,7 +20,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kestrel-data dump FILE\n"
                "       kestrel-data build JSON OUT\n"
-               "       kestrel-data check GAMEFOLDER\n");
+               "       kestrel-data check GAMEFOLDER [RTPFOLDER]\n");
   return 2;
 }
 
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
   try {
     if (command == "dump" && argc == 3) return Dump(argv[2]);
     if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
-    if (command == "check" && argc == 3) return TGameCheck::Run(argv[2], std::cout) ? 0 : 1;
+    if (command == "check" && (argc == 3 || argc == 4)) {
+      return TGameCheck::Run(argv[2], argc == 4 ? argv[3] : "", std::cout) ? 0 : 1;
+    }
   } catch (const EJsonShape& e) {
     std::fprintf(stderr, "kestrel-data: %s\n", e.what());
     return 2;

@@ -1,0 +1,151 @@
+// The data tool's game check on a small game folder with known problems.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/DataBase.h"
+#include "files/MapTree.h"
+#include "files/MapUnit.h"
+#include "format/StreamUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Tool() {
+  if (const char* path = std::getenv("KESTREL_DATA_TOOL")) return path;
+  return std::string(KESTREL_BINARY_DIR) + "/kestrel-data";
+}
+
+struct TCheckRun {
+  int ExitCode;
+  std::vector<std::string> Lines;
+};
+
+TCheckRun Check(const std::string& arguments) {
+  const std::string outPath = testing::TempDir() + "kestrel_check_out.txt";
+  const int status = std::system((Tool() + " check " + arguments + " >" + outPath + " 2>&1").c_str());
+  std::ifstream in(outPath);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return {WEXITSTATUS(status), lines};
+}
+
+void Touch(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "x";
+}
+
+TQelEventScriptLine Line(int32_t code, std::vector<int32_t> args, std::string text = "") {
+  TQelEventScriptLine line;
+  line.Code = code;
+  line.Args = std::move(args);
+  line.Text = std::move(text);
+  return line;
+}
+
+class GameCheckTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Game = fs::path(testing::TempDir()) / "kestrel_check_game";
+    Package = fs::path(testing::TempDir()) / "kestrel_check_rtp";
+    fs::remove_all(Game);
+    fs::remove_all(Package);
+    fs::create_directories(Game);
+    Touch(Package / "Music" / "Theme2.mid");
+    Touch(Game / "Picture" / "Logo.png");
+    Touch(Game / "CharSet" / "hero.PNG");
+  }
+
+  void WriteGame(const TQelDataBase& database, const TQelMapTree& tree, const TQelMap& map) {
+    WriteWholeFile((Game / "Kestrel.qdb").string(), database.SaveToBytes());
+    WriteWholeFile((Game / "Kestrel.qmt").string(), tree.WriteFile());
+    WriteWholeFile((Game / "Map0001.qmu").string(), map.WriteFile());
+  }
+
+  static void SimpleTree(TQelMapTree& tree) {
+    tree.Reset();
+    tree.GetOrCreate(0);
+    tree.GetOrCreate(1).ItemType = 1;
+    tree.AppendToOrder(0);
+    tree.AppendToOrder(1);
+    tree.StartPositions().PartyMapID = 1;
+  }
+
+  fs::path Game;
+  fs::path Package;
+};
+
+TEST_F(GameCheckTest, CleanGameHasNoProblems) {
+  TQelDataBase database;
+  database.CommonEvent.Find(1)->Script.Add(Line(11510, {0, 100, 100, 50}, "Theme2"));
+  TQelMapTree tree;
+  SimpleTree(tree);
+  TQelMap map;
+  map.Reset();
+  map.Events.GetOrCreate(1).Pages.GetOrCreate(1).CharSet = "Hero";
+  WriteGame(database, tree, map);
+  const TCheckRun run = Check(Game.string() + " " + Package.string());
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Lines, std::vector<std::string>{"no problems found"});
+}
+
+TEST_F(GameCheckTest, ListsEveryProblemWithItsPlace) {
+  TQelDataBase database;
+  TQelEventScriptList& script = database.CommonEvent.Find(1)->Script;
+  script.Add(Line(1005, {9}));
+  script.Add(Line(10210, {1, 1, 40, 0}));
+  script.Add(Line(11510, {0, 100, 100, 50}, "Theme"));
+  script.Add(Line(11110, {1, 0, 0, 160, 120}, "Logo"));
+  script.Add(Line(10710, {0, 4, 0, 0, 0, 0, 0}));
+  TQelMapTree tree;
+  SimpleTree(tree);
+  tree.GetOrCreate(2).ItemType = 1;
+  tree.AppendToOrder(2);
+  tree.Find(1)->Encounters.GetOrCreate(1).MonGroupID = 7;
+  TQelMap map;
+  map.Reset();
+  map.ChipSetID = 3;
+  TQelEventPageItem& page = map.Events.GetOrCreate(5).Pages.GetOrCreate(2);
+  page.Condition.Flags = TQelEventCondition::kSwitchA;
+  page.Condition.SwitchAID = 99;
+  page.CharSet = "Nobody";
+  WriteGame(database, tree, map);
+  {
+    std::ofstream broken(Game / "Save03.qsd", std::ios::binary);
+    broken << "\x0bQelSaveData\x64\x09";
+  }
+
+  const TCheckRun run = Check(Game.string() + " " + Package.string());
+  EXPECT_EQ(run.ExitCode, 1);
+  std::vector<std::string> expected = {
+      "Kestrel.qdb: common event 1 line 2: common event 9 does not exist",
+      "Kestrel.qdb: common event 1 line 3: switch 40 does not exist",
+      "Kestrel.qdb: common event 1 line 4: Music file \"Theme\" not found",
+      "Kestrel.qdb: common event 1 line 6: monster group 4 does not exist",
+      "Kestrel.qmt: map 1 encounter 1: monster group 7 does not exist",
+      "Kestrel.qmt: map 2: map unit Map0002.qmu is missing",
+      "Map0001.qmu: event 5 page 2 condition: switch 99 does not exist",
+      "Map0001.qmu: map Events 5 Pages 2 CharSet: CharSet file \"Nobody\" not found",
+      "Map0001.qmu: map: tileset 3 does not exist",
+      "Save03.qsd: cannot be loaded: Stream read error",
+  };
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(run.Lines, expected);
+}
+
+TEST_F(GameCheckTest, MissingDataFilesAreReported) {
+  const TCheckRun run = Check(Game.string());
+  EXPECT_EQ(run.ExitCode, 1);
+  ASSERT_EQ(run.Lines.size(), 2u);
+  EXPECT_NE(run.Lines[0].find("Kestrel.qdb: cannot be loaded"), std::string::npos);
+  EXPECT_NE(run.Lines[1].find("Kestrel.qmt: cannot be loaded"), std::string::npos);
+}
+
+}  // namespace
