@@ -114,6 +114,10 @@ void RenderSong(benchmark::State& state, const TBytes& song) {
 void BM_SoftSynthDenseMidi(benchmark::State& state) { RenderSong(state, DenseSong()); }
 BENCHMARK(BM_SoftSynthDenseMidi)->Unit(benchmark::kMillisecond);
 
+// The synthesiser with nothing to play (its cost between songs).
+void BM_SoftSynthIdle(benchmark::State& state) { RenderSong(state, Smf(480, {Track({{0, {0xC0, 0}}})})); }
+BENCHMARK(BM_SoftSynthIdle)->Unit(benchmark::kMillisecond);
+
 // A real song, when the package with it is installed.
 void BM_SoftSynthRealSong(benchmark::State& state) {
   RenderSong(state, ReadBytes("/usr/share/planetblupi/music/music005.mid"));

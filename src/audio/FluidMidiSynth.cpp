@@ -79,6 +79,8 @@ class TFluidMidiSynth : public TMidiSynth {
     fluid_synth_write_float(Synth.get(), frames, out, 0, 2, out, 1, 2);
   }
 
+  int ActiveVoices() const override { return fluid_synth_get_active_voice_count(Synth.get()); }
+
  private:
   std::unique_ptr<fluid_settings_t, TSettingsDeleter> Settings;
   std::unique_ptr<fluid_synth_t, TSynthDeleter> Synth;

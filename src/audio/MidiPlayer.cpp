@@ -49,9 +49,15 @@ class TMidiSource : public TAudioSource {
         Phase = FramesPerMs;
       }
       const int n = std::min(Phase, frames - done);
-      Synth->Render(Scratch.data(), n);
-      float* o = out + 2 * done;
-      for (int i = 0; i < 2 * n; ++i) o[i] += Scratch[i];
+      // Once every note and the reverb tail have died away, the synthesiser
+      // is not run until something plays again.
+      if (Synth->ActiveVoices() > 0) SilentFrames = 0;
+      if (SilentFrames < TailFrames) {
+        Synth->Render(Scratch.data(), n);
+        float* o = out + 2 * done;
+        for (int i = 0; i < 2 * n; ++i) o[i] += Scratch[i];
+        SilentFrames += n;
+      }
       Phase -= n;
       done += n;
     }
@@ -79,6 +85,8 @@ class TMidiSource : public TAudioSource {
   int FramesPerMs;
   int Phase = 0;
   std::vector<float> Scratch;
+  int SilentFrames = 0;
+  int TailFrames = FramesPerMs * 3000;
   uint64_t Applied = 0;
 };
 

@@ -214,7 +214,10 @@ void TMidiSequencer::Tick() {
   for (;;) {
     if (EventIndex >= events.Count()) {
       HasLooped = true;
-      if (Song->LoopTick >= Song->LastTick) return;  // silent after the end, still playing
+      // Nothing after the loop start: silent after the end, still playing.
+      // (Compared by the loop-start event's tick, so that a song whose events
+      // all share one tick cannot wrap forever.)
+      if (std::max(Song->LoopTick, events[Song->LoopIndex].Tick) >= Song->LastTick) return;
       EventIndex = Song->LoopIndex;
       Position = events[EventIndex].Tick;
       TickRemainder = 0;

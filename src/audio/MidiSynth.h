@@ -16,6 +16,8 @@ class TMidiSynth {
   virtual void SysEx(const uint8_t* data, size_t length) = 0;
   // Writes (does not add) frames of interleaved stereo.
   virtual void Render(float* interleavedStereo, int frames) = 0;
+  // Notes still sounding; a synthesiser that cannot tell reports 1.
+  virtual int ActiveVoices() const { return 1; }
 };
 
 // The General MIDI soundfont to use: the given path when it exists, else the

@@ -62,8 +62,9 @@ void DecodeMsAdpcm(const uint8_t* data, size_t size, int channels, int blockAlig
 TWaveSound ParseWaveFile(const uint8_t* data, size_t size) {
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
     throw EInvalidWaveFile();
-  // The RIFF length may not be trusted beyond the bytes that are there.
-  const size_t end = std::min<size_t>(size, static_cast<size_t>(Le32(data + 4)) + 8);
+  // The RIFF length is often wrong in files written to a stream; the chunks
+  // themselves are checked against the bytes that are there.
+  const size_t end = size;
   TChunk fmt, dataChunk, fact;
   size_t pos = 12;
   while (pos + 8 <= end && (!fmt.Data || !dataChunk.Data)) {

@@ -144,6 +144,16 @@ TEST(MidiSequencer, MarkerOnTheLastTickPlaysOnceThenStaysSilent) {
   EXPECT_TRUE(rig.Sequencer.Looped());
 }
 
+TEST(MidiSequencer, ASongOnOneLateTickPlaysOnceWithoutHanging) {
+  TRig rig;
+  rig.Load(Smf(480, {Track({{960, {0x90, 60, 100}}, {0, {0x80, 60, 0}}})}));
+  rig.Sequencer.Play();
+  rig.Run(2000);
+  EXPECT_EQ(rig.TimesOf(kNoteOn).size(), 1u);
+  EXPECT_TRUE(rig.Sequencer.Looped());
+  EXPECT_TRUE(rig.Sequencer.Playing());
+}
+
 TEST(MidiSequencer, VolumeAndBalanceScaleTheControllers) {
   TRig rig;
   rig.Load(Smf(480, {Track({{0, {0x90, 60, 100}}, {480, {0xB0, 7, 100}}, {0, {0xB0, 10, 64}}, {0, {0xB1, 10, 120}}})}));
