@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/GameScenes.h"
-#include "app/GameSession.h"
 #include "files/SaveData.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
@@ -16,7 +15,7 @@
 namespace {
 
 int BattleTestArgument(int n) {
-  const std::string& text = GameSession().CommandLine.Argument(n);
+  const std::string& text = ShellSettings().BattleTestArguments[n - 4];
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())

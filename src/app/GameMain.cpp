@@ -78,6 +78,7 @@ bool StartUp(TGameSession& session) {
   SetGameFolder(ResolveGameFolder(cl.GameFolder, CurrentFolder(), platform.Folders().ExeFolder));
   settings.BattleTestMode = cl.BattleTestMode();
   settings.TestPlayMode = cl.TestPlayMode();
+  for (int n = 4; n <= 7; ++n) settings.BattleTestArguments[n - 4] = cl.Argument(n);
   settings.ExeReadOnly = IsFolderReadOnly(GameFolder());
   settings.GameTitle = ReadGameTitle();
 

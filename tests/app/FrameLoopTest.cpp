@@ -12,6 +12,7 @@
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/Errors.h"
+#include "shell/GameConfig.h"
 #include "shell/Singletons.h"
 #include "world/QelgSystem.h"
 
@@ -43,6 +44,7 @@ class FrameLoop : public ::testing::Test {
     SetQelgSaveData(nullptr);
     SetMultiInput(nullptr);
     SetVesperDraw(nullptr);
+    ShellSettings() = TShellSettings{};
   }
   // Runs until `frames` display frames are complete; counts the loop's
   // starts (one more after every reset).
@@ -87,6 +89,42 @@ TEST_F(FrameLoop, HoldingF12FromTheStartKeepsTheResetPause) {
   Start("0-299 F12\n");
   RunFrames(200);
   EXPECT_EQ(System.FrameCounter, 0u);  // never left the pause
+}
+
+TEST_F(FrameLoop, BattleTestEndsTheLoopWhenTheBattleIsLeft) {
+  TShellSettings& settings = ShellSettings();
+  settings.BattleTestMode = settings.TestPlayMode = true;
+  for (int n = 0; n < 4; ++n) settings.BattleTestArguments[n] = std::to_string(n + 3);
+  Start("");
+  Display->OnFrameCompleted = [this](uint64_t index) {
+    if (index == 20) {  // the first frame after the reset pause
+      EXPECT_EQ(System.SceneNumber, snBattle);
+      EXPECT_TRUE(Scenes.Battle.TestBattle);
+      EXPECT_EQ(Scenes.Battle.MonsterGroupID, 3);
+      EXPECT_EQ(Scenes.Battle.TerrainID, 6);
+    }
+    if (index == 30) System.SceneNumber = snGameOver;
+    if (index > 40) throw EKestrelRunEnd();  // the loop should have ended long before
+  };
+  Display->Run();  // returns: the program ends without the title
+  EXPECT_EQ(System.SceneNumber, snGameOver);
+  EXPECT_LE(Display->FrameIndex(), 33u);
+}
+
+TEST_F(FrameLoop, BattleTestArgumentsMustBeIntegers) {
+  TShellSettings& settings = ShellSettings();
+  settings.BattleTestMode = settings.TestPlayMode = true;
+  settings.BattleTestArguments[0] = "1";
+  settings.BattleTestArguments[1] = "0";
+  settings.BattleTestArguments[2] = "0x1";
+  settings.BattleTestArguments[3] = "1";
+  Start("");
+  try {
+    Display->Run();
+    FAIL() << "no error";
+  } catch (const EReferenceError& e) {
+    EXPECT_STREQ(e.what(), "Event script referenced a monster group that does not exist.");
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/headless/HeadlessPlatform.h"
 #include "shell/Errors.h"
 
 namespace {
@@ -159,6 +160,18 @@ TEST_F(VesperDrawTest, SecondsAreReanchoredWithoutDrift) {
   EXPECT_EQ(Released(180), 3001u);
   EXPECT_EQ(Platform.Completed.back(), 180u);
   EXPECT_EQ(Draw.FrameIndex(), 181u);
+}
+
+TEST(VesperDrawVirtualClock, SixtyFramesTakeOneSecond) {
+  THeadlessPlatform platform{THeadlessOptions{}};
+  TVesperDraw draw(platform);
+  const uint32_t start = platform.Clock().Milliseconds();
+  std::vector<uint32_t> released;
+  draw.OnFrameCompleted = [&](uint64_t) { released.push_back(platform.Clock().Milliseconds() - start); };
+  for (int i = 0; i < 121; ++i) draw.WaitFrame();
+  EXPECT_EQ(released[59], 984u);
+  EXPECT_EQ(released[60], 1001u);
+  EXPECT_EQ(released[120], 2001u);
 }
 
 TEST_F(VesperDrawTest, FramesBehindRoundsHalvesToEven) {
