@@ -11,8 +11,8 @@
 
 namespace {
 
-// Writes one sheet pixel (already mapped to RGB565) onto a board pixel.
-// a + b = 257: the blend weights of the opacity.
+// Writes one sheet pixel (already mapped to RGB565) onto a board pixel:
+// every channel becomes (source x a + destination x b) shr 8, a + b = 257.
 template <bool kBlend>
 inline void Put(uint16_t& d, uint16_t c, unsigned a, unsigned b) {
   if constexpr (!kBlend) {
@@ -26,24 +26,73 @@ inline void Put(uint16_t& d, uint16_t c, unsigned a, unsigned b) {
   }
 }
 
-template <bool kTransparent, bool kBlend>
-void BlitRow(uint16_t* d, const uint8_t* s, int w, const uint16_t* table, unsigned a, unsigned b) {
-  for (int i = 0; i < w; ++i) {
-    const uint8_t c = s[i];
-    if constexpr (kTransparent)
-      if (c == 0) continue;
-    Put<kBlend>(d[i], table[c], a, b);
+// Eight board pixels at a time. Every channel product stays below 63 x 257,
+// so 16-bit lanes hold the blend exactly.
+using TPixels8 = uint16_t __attribute__((vector_size(16)));
+
+// Blends a row whose source index of column i is index(i): the colours are
+// looked up in blocks, then blended eight lanes at a time; lanes under a
+// skipped index 0 keep the board pixel.
+template <bool kTransparent, class TIndex>
+void BlendRow(uint16_t* __restrict d, int w, TIndex index, const uint16_t* __restrict table, unsigned a,
+              unsigned b) {
+  constexpr int kBlock = 64;
+  alignas(16) uint16_t colours[kBlock];
+  alignas(16) uint16_t keep[kBlock];
+  const TPixels8 va = TPixels8{} + static_cast<uint16_t>(a);
+  const TPixels8 vb = TPixels8{} + static_cast<uint16_t>(b);
+  for (int start = 0; start < w; start += kBlock) {
+    const int n = std::min(kBlock, w - start);
+    for (int i = 0; i < n; ++i) {
+      const uint8_t c = index(start + i);
+      colours[i] = table[c];
+      keep[i] = kTransparent && c == 0 ? 0xFFFF : 0;
+    }
+    uint16_t* out = d + start;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      TPixels8 c, k, t;
+      std::memcpy(&c, colours + i, sizeof c);
+      std::memcpy(&k, keep + i, sizeof k);
+      std::memcpy(&t, out + i, sizeof t);
+      const TPixels8 r = (((c >> 11) * va + (t >> 11) * vb) >> 8) << 11;
+      const TPixels8 g = ((((c >> 5) & 63) * va + ((t >> 5) & 63) * vb) >> 8) << 5;
+      const TPixels8 bl = ((c & 31) * va + (t & 31) * vb) >> 8;
+      const TPixels8 mixed = ((r | g | bl) & ~k) | (t & k);
+      std::memcpy(out + i, &mixed, sizeof mixed);
+    }
+    for (; i < n; ++i)
+      if (!keep[i]) Put<true>(out[i], colours[i], a, b);
   }
 }
 
 template <bool kTransparent, bool kBlend>
-void BlitRowMapped(uint16_t* d, const uint8_t* s, const int* columns, int w, const uint16_t* table,
-                   unsigned a, unsigned b) {
-  for (int i = 0; i < w; ++i) {
-    const uint8_t c = s[columns[i]];
-    if constexpr (kTransparent)
-      if (c == 0) continue;
-    Put<kBlend>(d[i], table[c], a, b);
+void BlitRow(uint16_t* __restrict d, const uint8_t* __restrict s, int w,
+             const uint16_t* __restrict table, unsigned a, unsigned b) {
+  if constexpr (kBlend) {
+    BlendRow<kTransparent>(d, w, [s](int i) { return s[i]; }, table, a, b);
+  } else {
+    for (int i = 0; i < w; ++i) {
+      const uint8_t c = s[i];
+      if constexpr (kTransparent)
+        if (c == 0) continue;
+      d[i] = table[c];
+    }
+  }
+}
+
+template <bool kTransparent, bool kBlend>
+void BlitRowMapped(uint16_t* __restrict d, const uint8_t* __restrict s, const int* __restrict columns,
+                   int w, const uint16_t* __restrict table, unsigned a, unsigned b) {
+  if constexpr (kBlend) {
+    BlendRow<kTransparent>(d, w, [s, columns](int i) { return s[columns[i]]; }, table, a, b);
+  } else {
+    for (int i = 0; i < w; ++i) {
+      const uint8_t c = s[columns[i]];
+      if constexpr (kTransparent)
+        if (c == 0) continue;
+      d[i] = table[c];
+    }
   }
 }
 

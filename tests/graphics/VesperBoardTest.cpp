@@ -270,3 +270,36 @@ TEST(VesperBoard, PresentToHandsOverTheImage) {
   EXPECT_EQ(display.Height, 240);
   EXPECT_EQ(display.PitchPixels, 320);
 }
+
+// Long rows blend in blocks of eight lanes; every lane must match the
+// per-pixel rule, with index 0 kept when transparent.
+TEST(VesperBoard, WideBlendMatchesThePixelRule) {
+  TVesperSheet sheet(75, 2);
+  for (int i = 0; i < 150; ++i) sheet.Pixels()[i] = static_cast<uint8_t>(i % 7 == 0 ? 0 : i * 37);
+  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, uint8_t(i * 5), uint8_t(255 - i), uint8_t(i * 11));
+  sheet.UpdateColors();
+  for (bool transparent : {false, true})
+    for (int opacity : {0, 77, 128, 254}) {
+      SCOPED_TRACE(opacity);
+      TVesperBoard board(80, 3);
+      for (int i = 0; i < 240; ++i) board.Pixels()[i] = static_cast<uint16_t>(i * 2711);
+      std::vector<uint16_t> before(board.Pixels(), board.Pixels() + 240);
+      sheet.Transparent = transparent;
+      sheet.Opacity = opacity;
+      board.StretchDraw({2, 1, 77, 3}, sheet, sheet.GetBounds());  // equal sizes: the plain blit
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 80; ++x) {
+          uint16_t expected = before[y * 80 + x];
+          if (y >= 1 && x >= 2 && x < 77) {
+            const uint8_t index = sheet.ScanLine(y - 1)[x - 2];
+            if (!(transparent && index == 0)) {
+              const unsigned s = sheet.ColorTable[index], t = expected, a = opacity + 1, b = 256 - opacity;
+              expected = static_cast<uint16_t>(((((s >> 11) * a + (t >> 11) * b) >> 8) << 11) |
+                                               (((((s >> 5) & 63) * a + ((t >> 5) & 63) * b) >> 8) << 5) |
+                                               (((s & 31) * a + (t & 31) * b) >> 8));
+            }
+          }
+          ASSERT_EQ(board.ScanLine(y)[x], expected) << x << "," << y;
+        }
+    }
+}
