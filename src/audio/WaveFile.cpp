@@ -49,7 +49,7 @@ void DecodeMsAdpcm(const uint8_t* data, size_t size, int channels, int blockAlig
       const int nibble = (n % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
       const int signedNibble = nibble >= 8 ? nibble - 16 : nibble;
       const int c1 = coefs[2 * predictor[c]], c2 = coefs[2 * predictor[c] + 1];
-      int sample = (s1[c] * c1 + s2[c] * c2) / 256 + signedNibble * delta[c];
+      int sample = ((s1[c] * c1 + s2[c] * c2) >> 8) + signedNibble * delta[c];  // arithmetic shift: floor
       sample = std::clamp(sample, -32768, 32767);
       s2[c] = s1[c];
       s1[c] = sample;

@@ -93,6 +93,22 @@ TEST(AudioMixer, VolumeAndBalanceScaleTheSides) {
   EXPECT_NEAR(Rms(out, 1), full * std::pow(10.0, -47.5 / 20), full * 0.001);
 }
 
+TEST(AudioMixer, StereoSourcesKeepTheirSides) {
+  auto pcm = std::make_shared<TPcmData>();
+  pcm->SampleRate = 44100;
+  pcm->Channels = 2;
+  auto left = Sine(44100, 441, 44100);
+  for (int16_t s : left->Samples) pcm->Samples.insert(pcm->Samples.end(), {s, 0});
+  TAudioMixer mixer(48000);
+  const int v = mixer.AllocateVoices(1);
+  mixer.SetData(v, pcm);
+  mixer.Play(v, 100, 100, 50, false);
+  std::vector<float> out = Render(mixer, 4800);
+  const double full = 16000.0 / 32768 / std::sqrt(2.0);
+  EXPECT_NEAR(Rms(out, 0), full, full * 0.01);
+  EXPECT_EQ(Rms(out, 1), 0.0);
+}
+
 TEST(AudioMixer, TempoChangesTheFrequency) {
   TAudioMixer mixer(48000);
   const int v = mixer.AllocateVoices(1);

@@ -60,19 +60,22 @@ TEST(WaveFile, ConvertsEightBitStereo) {
 }
 
 TEST(WaveFile, MsAdpcmDecodesLikeTheReferenceConverter) {
-  const TBytes adpcm = ReadBytes(kFixtures + "tone_adpcm.wav");
-  const TBytes reference = ReadBytes(kFixtures + "tone_adpcm_sox.wav");
-  const TBytes original = ReadBytes(kFixtures + "tone_pcm16.wav");
-  ASSERT_FALSE(adpcm.empty());
-  const TWaveSound decoded = ParseWaveFile(adpcm.data(), adpcm.size());
-  const TWaveSound expected = ParseWaveFile(reference.data(), reference.size());
-  const TWaveSound source = ParseWaveFile(original.data(), original.size());
-  // The fact chunk trims the padding of the last block to the true length.
-  ASSERT_EQ(decoded.Pcm->Samples.size(), source.Pcm->Samples.size());
-  ASSERT_LE(decoded.Pcm->Samples.size(), expected.Pcm->Samples.size());
-  for (size_t i = 0; i < decoded.Pcm->Samples.size(); ++i)
-    ASSERT_EQ(decoded.Pcm->Samples[i], expected.Pcm->Samples[i]) << "sample " << i;
-  EXPECT_EQ(decoded.Pcm->SampleRate, 22050);
+  // The fact chunk trims the padding of the last block to the true length,
+  // which is that of the PCM file the ADPCM one was made from.
+  struct TCase { const char* File; const char* Reference; size_t Frames; int Channels; };
+  for (const TCase& c : {TCase{"tone_adpcm.wav", "tone_adpcm_sox.wav", 5512, 1},
+                         TCase{"tone_stereo_adpcm.wav", "tone_stereo_adpcm_sox.wav", 2205, 2}}) {
+    const TBytes adpcm = ReadBytes(kFixtures + c.File);
+    const TBytes reference = ReadBytes(kFixtures + c.Reference);
+    ASSERT_FALSE(adpcm.empty()) << c.File;
+    const TWaveSound decoded = ParseWaveFile(adpcm.data(), adpcm.size());
+    const TWaveSound expected = ParseWaveFile(reference.data(), reference.size());
+    EXPECT_EQ(decoded.Pcm->Channels, c.Channels);
+    ASSERT_EQ(decoded.Pcm->Frames(), c.Frames) << c.File;
+    ASSERT_LE(decoded.Pcm->Samples.size(), expected.Pcm->Samples.size());
+    for (size_t i = 0; i < decoded.Pcm->Samples.size(); ++i)
+      ASSERT_EQ(decoded.Pcm->Samples[i], expected.Pcm->Samples[i]) << c.File << " sample " << i;
+  }
 }
 
 TEST(WaveFile, RejectsAnAdpcmBlockWithABadPredictor) {
