@@ -86,12 +86,21 @@ class TLayerAccess final : public TFieldAccess {
     const std::vector<uint16_t>& cells = (Self(r).*Layer).Tiles();
     return std::vector<int64_t>(cells.begin(), cells.end());
   }
-  // Tools set the tiles of a layer already sized by Width and Height.
+  // Tools set the tiles after Width and Height: a list of Width x Height
+  // tiles sizes the layer to them, one of the layer's own size keeps it.
   void SetElements(TCatalogBaseItem& r, const std::vector<int64_t>& values) const override {
-    TQelMapLayer& layer = Self(r).*Layer;
+    TQelMap& map = Self(r);
+    TQelMapLayer& layer = map.*Layer;
     std::vector<uint16_t> tiles(values.begin(), values.end());
-    if (tiles.size() != layer.Tiles().size()) throw std::invalid_argument("layer tiles do not match its size");
-    layer.Assign(layer.Width(), layer.Height(), std::move(tiles));
+    const bool validSize = map.Width >= 1 && map.Width <= TQelMap::kMaxSide && map.Height >= 1 &&
+                           map.Height <= TQelMap::kMaxSide;
+    if (validSize && tiles.size() == static_cast<size_t>(map.Width) * static_cast<size_t>(map.Height)) {
+      layer.Assign(map.Width, map.Height, std::move(tiles));
+    } else if (tiles.size() == layer.Tiles().size()) {
+      layer.Assign(layer.Width(), layer.Height(), std::move(tiles));
+    } else {
+      throw std::invalid_argument("layer tiles do not match the map's size");
+    }
   }
 
  private:

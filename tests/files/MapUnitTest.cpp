@@ -266,3 +266,18 @@ TEST(QelMap, LoadMapNeedsItsTileset) {
   map.LoadMap(1, folder.Folder());
   EXPECT_EQ(map.ChipSetID, 2);
 }
+
+TEST(QelMap, ToolsSetLayerTilesThroughTheBinding) {
+  TQelMap map;
+  const TFieldBinding* lower = map.Binding().FindByName("LowerLayer");
+  ASSERT_NE(lower, nullptr);
+  map.Width = 2;
+  map.Height = 1;
+  lower->Access->SetElements(map, {7, 8});
+  EXPECT_EQ(map.LowerLayer.Width(), 2);
+  EXPECT_EQ(lower->Access->GetElements(map), (std::vector<int64_t>{7, 8}));
+  EXPECT_THROW(lower->Access->SetElements(map, {1, 2, 3}), std::invalid_argument);
+  TQelMap back;
+  back.ReadFile(map.WriteFile());
+  EXPECT_EQ(back.LowerLayer.Tile(1, 0), 8);
+}
