@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "graphics/ImageFile.h"
 #include "graphics/VesperMath.h"
+#include "graphics/VesperResources.h"
 #include "shell/Errors.h"
 
 namespace {
@@ -157,16 +159,11 @@ void TVesperSheet::LoadFromImage(const TDecodedImage& image, TVesperPoint origin
 }
 
 void TVesperSheet::LoadFromFile(const std::string& fileName, TVesperPoint origin, bool raiseErrors) {
-  Clear();
-  if (fileName.empty()) return;
-  try {
-    TDecodedImage image;
-    LoadImageFile(image, fileName);
-    LoadFromImage(image, origin);
-  } catch (const EKestrelError&) {
-    if (raiseErrors) throw;
+  if (fileName.empty()) {
     Clear();
+    return;
   }
+  LoadDecoded([&fileName](TDecodedImage& image) { LoadImageFile(image, fileName); }, raiseErrors, origin);
 }
 
 void TVesperSheet::LoadFromFile(const std::string& fileName, bool raiseErrors) {
@@ -174,11 +171,25 @@ void TVesperSheet::LoadFromFile(const std::string& fileName, bool raiseErrors) {
 }
 
 void TVesperSheet::LoadFromMemory(std::span<const uint8_t> data, bool raiseErrors) {
+  LoadDecoded([data](TDecodedImage& image) { LoadImageMemory(image, data); }, raiseErrors);
+}
+
+void TVesperSheet::LoadFromResource(const std::string& name, bool raiseErrors) {
+  LoadDecoded([&name](TDecodedImage& image) { LoadImageMemory(image, FindVesperResource(name)); },
+              raiseErrors);
+}
+
+void TVesperSheet::LoadFromXyzResource(const std::string& name, bool raiseErrors) {
+  LoadDecoded([&name](TDecodedImage& image) { DecodeXyz(image, FindVesperResource(name)); }, raiseErrors);
+}
+
+void TVesperSheet::LoadDecoded(const std::function<void(TDecodedImage&)>& decode, bool raiseErrors,
+                               TVesperPoint origin) {
   Clear();
   try {
     TDecodedImage image;
-    LoadImageMemory(image, data);
-    LoadFromImage(image);
+    decode(image);
+    LoadFromImage(image, origin);
   } catch (const EKestrelError&) {
     if (raiseErrors) throw;
     Clear();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,8 +61,12 @@ class TVesperSheet {
   // Failures are raised only when raiseErrors is true.
   void LoadFromFile(const std::string& fileName, TVesperPoint origin, bool raiseErrors);
   void LoadFromFile(const std::string& fileName, bool raiseErrors);
-  // The same for a picture file held in memory (the program's built-in pictures).
+  // The same for a picture file held in memory.
   void LoadFromMemory(std::span<const uint8_t> data, bool raiseErrors);
+  // The same for a picture built into the program (any picture format) and
+  // for an XYZ picture built into the program (see VesperResources.h).
+  void LoadFromResource(const std::string& name, bool raiseErrors);
+  void LoadFromXyzResource(const std::string& name, bool raiseErrors);
 
   void MirrorHorizontal();
   // True when two equally sized rectangles inside the sheet hold the same bytes.
@@ -84,6 +89,11 @@ class TVesperSheet {
   int Brightness = 100;       // board brightness the colour table was built for
 
  private:
+  // Clears the sheet, decodes and copies the picture; failures are raised
+  // only when raiseErrors is true, else the sheet stays cleared.
+  void LoadDecoded(const std::function<void(TDecodedImage&)>& decode, bool raiseErrors,
+                   TVesperPoint origin = {});
+
   std::vector<uint8_t> FPixels;
   int FWidth = 0;
   int FHeight = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/ImageFile.h"
+#include "graphics/VesperResources.h"
 #include "graphics/VesperSheet.h"
 #include "shell/Errors.h"
 
@@ -210,4 +211,22 @@ TEST(VesperSheet, LoadFromFileRaisesOnlyWhenAsked) {
   const uint8_t junk[] = {'B', 'M', 0};
   EXPECT_THROW(sheet.LoadFromMemory(junk, true), EInvalidGraphic);
   EXPECT_NO_THROW(sheet.LoadFromMemory(junk, false));
+}
+
+TEST(VesperSheet, LoadsBuiltInPictures) {
+  // A 1 x 1 XYZ picture: palette entry 1 red, the pixel index 1.
+  static const uint8_t kLogo[] = {'X', 'Y', 'Z', '1', 1, 0, 1, 0, 0x78, 0xDA, 0x63, 0x60, 0x60, 0xF8,
+                                  0xCF, 0x30, 0x0A, 0x46, 0xC1, 0x08, 0x05, 0x8C, 0x00, 0xFE, 0x22, 0x01, 0x01};
+  RegisterVesperResource("TESTLOGO", kLogo);
+  TVesperSheet sheet;
+  sheet.AutoSize = true;
+  sheet.LoadFromXyzResource("TESTLOGO", true);
+  ASSERT_EQ(sheet.GetBounds(), (TVesperRect{0, 0, 1, 1}));
+  EXPECT_EQ(sheet.ScanLine(0)[0], 1);
+  EXPECT_EQ(sheet.Palette[1], (TVesperPaletteEntry{255, 0, 0, 0}));
+  sheet.LoadFromResource("TESTLOGO", true);  // the general loader goes by signature
+  EXPECT_EQ(sheet.ScanLine(0)[0], 1);
+  EXPECT_THROW(sheet.LoadFromResource("MISSING", true), EKestrelError);
+  EXPECT_NO_THROW(sheet.LoadFromXyzResource("MISSING", false));
+  EXPECT_EQ(sheet.Palette[1], TVesperPaletteEntry{});
 }
