@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/GameScenes.h"
+#include "audio/AudioHarmony.h"
+#include "files/FilesAccess.h"
 #include "files/SaveData.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
@@ -40,7 +42,8 @@ void SetUpBattleTest() {
 
 void ResetGame() {
   TVesperDraw& display = VesperDraw();
-  // Gap: stop the music and all sound effects once the audio facade exists.
+  StopMusic();
+  StopAllSounds();
   display.Board().Clear();
   display.Board().Brightness = 0;
   display.Present();

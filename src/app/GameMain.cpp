@@ -13,10 +13,12 @@
 #include "app/GameScenes.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "audio/AudioHarmony.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "files/FilesAccess.h"
 #include "files/SaveData.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
@@ -119,7 +121,12 @@ void CreateGameObjects(TGameSession& session) {
   // 1. Repaint once.
   display.Board().Clear();
   display.Present();
-  // 2. Gap: create the audio facade and open its devices.
+  // 2. The audio facade and its players. Audio never raises: without a
+  // usable device the game runs silent.
+  AudioAttachDevice(session.Platform->AudioDevice(), session.CommandLine.SoundFont);
+  AudioCreate();
+  AudioInitMidi();
+  AudioInitWave();
   // 3. The random generator.
   Randomize(session.CommandLine.Seed ? *session.CommandLine.Seed : ClockSeed());
   // 4. The input object, fed every platform event by the display.
@@ -154,13 +161,15 @@ void CreateGameObjects(TGameSession& session) {
   SetSceneHost(session.SceneHost.get());
 }
 
-// The window closes: blank the screen twice (gap: shut the audio down).
+// The window closes: blank the screen twice and shut the audio down.
 void CloseWindow(TGameSession& session) {
-  if (!session.Display) return;
-  for (int i = 0; i < 2; ++i) {
-    session.Display->Board().Clear();
-    session.Display->Present();
+  if (session.Display) {
+    for (int i = 0; i < 2; ++i) {
+      session.Display->Board().Clear();
+      session.Display->Present();
+    }
   }
+  AudioDestroy();
 }
 
 void FinishRun(TGameSession& session) {
@@ -196,6 +205,9 @@ int RunGame(TGameSession& session) {
 TGameSession::TGameSession() = default;
 
 TGameSession::~TGameSession() {
+  // The audio callback must stop before anything it could reach goes.
+  AudioDestroy();
+  AudioDetachDevice();
   // The accessors must not outlive their objects.
   SetSceneHost(nullptr);
   SetGameScenes(nullptr);

@@ -32,15 +32,3 @@ bool HasMultiInput() { return Slot<TMultiInput>() != nullptr; }
 TQelgSystem& QelgSystem() { return Get<TQelgSystem>("the system state"); }
 void SetQelgSystem(TQelgSystem* system) { Slot<TQelgSystem>() = system; }
 bool HasQelgSystem() { return Slot<TQelgSystem>() != nullptr; }
-
-TQelMapTree& QelMapTree() { return Get<TQelMapTree>("the map tree"); }
-void SetQelMapTree(TQelMapTree* tree) { Slot<TQelMapTree>() = tree; }
-bool HasQelMapTree() { return Slot<TQelMapTree>() != nullptr; }
-
-TQelMap& QelMap() { return Get<TQelMap>("the current map"); }
-void SetQelMap(TQelMap* map) { Slot<TQelMap>() = map; }
-bool HasQelMap() { return Slot<TQelMap>() != nullptr; }
-
-TQelgSaveData& QelgSaveData() { return Get<TQelgSaveData>("the save data"); }
-void SetQelgSaveData(TQelgSaveData* saveData) { Slot<TQelgSaveData>() = saveData; }
-bool HasQelgSaveData() { return Slot<TQelgSaveData>() != nullptr; }

@@ -7,9 +7,6 @@
 class TVesperDraw;
 class TMultiInput;
 class TQelgSystem;
-class TQelMapTree;
-class TQelMap;
-class TQelgSaveData;
 
 // Each accessor requires its object to be registered (the composition root
 // does it at start-up); the setters take a non-owning pointer or nullptr.
@@ -25,15 +22,4 @@ TQelgSystem& QelgSystem();
 void SetQelgSystem(TQelgSystem* system);
 bool HasQelgSystem();
 
-TQelMapTree& QelMapTree();
-void SetQelMapTree(TQelMapTree* tree);
-bool HasQelMapTree();
-
-// The current map, reloaded on every transfer.
-TQelMap& QelMap();
-void SetQelMap(TQelMap* map);
-bool HasQelMap();
-
-TQelgSaveData& QelgSaveData();
-void SetQelgSaveData(TQelgSaveData* saveData);
-bool HasQelgSaveData();
+// The map tree, the current map and the save data: files/FilesAccess.h.

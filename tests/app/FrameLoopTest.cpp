@@ -7,6 +7,7 @@
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
 #include "files/MapTree.h"
+#include "files/FilesAccess.h"
 #include "files/SaveData.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
