@@ -8,7 +8,11 @@
 // integers (negative values as their 32-bit two's complement).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,12 +20,79 @@
 class TStreamReader;
 class TStreamWriter;
 
+// The integer arguments of a command line. Most commands carry a handful,
+// which are held inside the object; longer runs go to the heap. Reads like a
+// std::vector<int32_t>.
+class TQelScriptArgs {
+ public:
+  using value_type = int32_t;
+  using size_type = size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = int32_t&;
+  using const_reference = const int32_t&;
+  using pointer = int32_t*;
+  using const_pointer = const int32_t*;
+  using iterator = int32_t*;
+  using const_iterator = const int32_t*;
+
+  TQelScriptArgs() = default;
+  TQelScriptArgs(std::initializer_list<int32_t> values) { Assign(values.begin(), values.size()); }
+  explicit TQelScriptArgs(const std::vector<int32_t>& values) { Assign(values.data(), values.size()); }
+  TQelScriptArgs(const TQelScriptArgs& other) { Assign(other.data(), other.size()); }
+  TQelScriptArgs(TQelScriptArgs&& other) noexcept { MoveFrom(other); }
+  TQelScriptArgs& operator=(const TQelScriptArgs& other) {
+    if (this != &other) Assign(other.data(), other.size());
+    return *this;
+  }
+  TQelScriptArgs& operator=(TQelScriptArgs&& other) noexcept {
+    if (this != &other) MoveFrom(other);
+    return *this;
+  }
+  TQelScriptArgs& operator=(std::initializer_list<int32_t> values) {
+    Assign(values.begin(), values.size());
+    return *this;
+  }
+
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  int32_t* data() { return Heap ? Heap.get() : Inline.data(); }
+  const int32_t* data() const { return Heap ? Heap.get() : Inline.data(); }
+  int32_t* begin() { return data(); }
+  int32_t* end() { return data() + Count; }
+  const int32_t* begin() const { return data(); }
+  const int32_t* end() const { return data() + Count; }
+  int32_t& operator[](size_t index) { return data()[index]; }
+  const int32_t& operator[](size_t index) const { return data()[index]; }
+
+  void clear() { Count = 0; }
+  void reserve(size_t capacity);
+  // New entries are 0.
+  void resize(size_t count);
+  void push_back(int32_t value) {
+    if (Count == Capacity) reserve(Capacity * 2);
+    data()[Count++] = value;
+  }
+
+  bool operator==(const TQelScriptArgs& other) const;
+
+ private:
+  static constexpr size_t kInline = 6;
+
+  void Assign(const int32_t* values, size_t count);
+  void MoveFrom(TQelScriptArgs& other) noexcept;
+
+  size_t Count = 0;
+  size_t Capacity = kInline;
+  std::array<int32_t, kInline> Inline{};
+  std::unique_ptr<int32_t[]> Heap;
+};
+
 class TQelEventScriptLine {
  public:
   int32_t Code = 0;
   int32_t Indent = 0;
   std::string Text;
-  std::vector<int32_t> Args;
+  TQelScriptArgs Args;
 
   int32_t ArgCount() const { return static_cast<int32_t>(Args.size()); }
   // 0 for an index outside the arguments.

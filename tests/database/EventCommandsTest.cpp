@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 
 using combat_chunks::TBytes;
 
-TQelEventScriptLine MakeLine(int32_t code, int32_t indent, std::string text, std::vector<int32_t> args = {}) {
+TQelEventScriptLine MakeLine(int32_t code, int32_t indent, std::string text, TQelScriptArgs args = {}) {
   TQelEventScriptLine line;
   line.Code = code;
   line.Indent = indent;
@@ -109,7 +110,7 @@ TEST(EventScriptLine, ArgumentsOutsideTheLineReadAsZeroAndIgnoreWrites) {
   line.SetArg(3, 1);
   line.SetArg(-1, 1);
   line.SetArg(0, 42);
-  EXPECT_EQ(line.Args, (std::vector<int32_t>{42, 8, 9}));
+  EXPECT_EQ(line.Args, (TQelScriptArgs{42, 8, 9}));
 }
 
 TEST(EventScriptList, EndsAt) {
@@ -126,6 +127,42 @@ TEST(EventScriptList, EndsAt) {
   EXPECT_EQ(list.Line(5), nullptr);
   EXPECT_EQ(list.Line(-1), nullptr);
   EXPECT_TRUE(TQelEventScriptList().EndsAt(0));
+}
+
+TEST(ScriptArgs, BehavesLikeAVectorInlineAndOnTheHeap) {
+  for (size_t count : {0u, 1u, 6u, 7u, 40u}) {
+    TQelScriptArgs args;
+    std::vector<int32_t> expected;
+    for (size_t i = 0; i < count; ++i) {
+      args.push_back(static_cast<int32_t>(i * 3) - 5);
+      expected.push_back(static_cast<int32_t>(i * 3) - 5);
+    }
+    ASSERT_EQ(args.size(), count);
+    EXPECT_TRUE(std::equal(args.begin(), args.end(), expected.begin(), expected.end())) << count;
+    EXPECT_EQ(args, TQelScriptArgs(expected));
+
+    TQelScriptArgs copy = args;
+    EXPECT_EQ(copy, args);
+    if (count != 0) copy[0] = 99;
+    EXPECT_EQ(args.size() == 0 || args[0] != 99, true);
+
+    TQelScriptArgs moved = std::move(copy);
+    EXPECT_EQ(moved.size(), count);
+    copy = moved;  // a moved-from object is usable again
+    EXPECT_EQ(copy, moved);
+
+    TQelScriptArgs assigned{1, 2, 3, 4, 5, 6, 7, 8};
+    assigned = args;
+    EXPECT_EQ(assigned, args);
+
+    args.resize(count + 8);
+    EXPECT_EQ(args.size(), count + 8);
+    EXPECT_EQ(args[count + 7], 0);
+    args.resize(2);
+    EXPECT_EQ(args.size(), 2u);
+  }
+  EXPECT_FALSE((TQelScriptArgs{1, 2}) == (TQelScriptArgs{1, 2, 3}));
+  EXPECT_FALSE((TQelScriptArgs{1, 2}) == (TQelScriptArgs{1, 3}));
 }
 
 TEST(EventScriptList, AssignFromCopiesTheLines) {
