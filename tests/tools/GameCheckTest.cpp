@@ -45,7 +45,7 @@ void Touch(const fs::path& path) {
 TQelEventScriptLine Line(int32_t code, std::vector<int32_t> args, std::string text = "") {
   TQelEventScriptLine line;
   line.Code = code;
-  line.Args = std::move(args);
+  for (int32_t arg : args) line.Args.push_back(arg);
   line.Text = std::move(text);
   return line;
 }

@@ -182,7 +182,7 @@ TJson ScriptToJson(std::span<const uint8_t> payload) {
     entry["code"] = line.Code;
     entry["indent"] = line.Indent;
     entry["text"] = TChunkJson::TextToJson(line.Text);
-    entry["args"] = line.Args;
+    entry["args"] = std::vector<int32_t>(line.Args.begin(), line.Args.end());
     lines.push_back(std::move(entry));
   }
   return lines;

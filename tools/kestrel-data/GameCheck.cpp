@@ -136,39 +136,29 @@ class TChecker {
   const TQelDataBase* Db = nullptr;
   const TQelMapTree* Tree = nullptr;
 
-  void Switch(const std::string& place, int32_t id) {
-    if (Db != nullptr && Db->Switch.Find(id) == nullptr) Report(place, "switch " + std::to_string(id) + " does not exist");
-  }
-  void Variable(const std::string& place, int32_t id) {
-    if (Db != nullptr && Db->Variable.Find(id) == nullptr) {
-      Report(place, "variable " + std::to_string(id) + " does not exist");
+  template <class TList>
+  void Exists(const std::string& place, const TList* list, int32_t id, const char* what) {
+    if (list != nullptr && list->Find(id) == nullptr) {
+      Report(place, std::string(what) + " " + std::to_string(id) + " does not exist");
     }
   }
-  void Item(const std::string& place, int32_t id) {
-    if (Db != nullptr && Db->Item.Find(id) == nullptr) Report(place, "item " + std::to_string(id) + " does not exist");
+  template <class TList>
+  const TList* Table(const TList TQelDataBase::*table) const {
+    return Db != nullptr ? &(Db->*table) : nullptr;
   }
-  void Hero(const std::string& place, int32_t id) {
-    if (Db != nullptr && Db->Player.Find(id) == nullptr) Report(place, "hero " + std::to_string(id) + " does not exist");
-  }
+  void Switch(const std::string& place, int32_t id) { Exists(place, Table(&TQelDataBase::Switch), id, "switch"); }
+  void Variable(const std::string& place, int32_t id) { Exists(place, Table(&TQelDataBase::Variable), id, "variable"); }
+  void Item(const std::string& place, int32_t id) { Exists(place, Table(&TQelDataBase::Item), id, "item"); }
+  void Hero(const std::string& place, int32_t id) { Exists(place, Table(&TQelDataBase::Player), id, "hero"); }
   void MonGroup(const std::string& place, int32_t id) {
-    if (Db != nullptr && Db->MonGroup.Find(id) == nullptr) {
-      Report(place, "monster group " + std::to_string(id) + " does not exist");
-    }
+    Exists(place, Table(&TQelDataBase::MonGroup), id, "monster group");
   }
-  void Monster(const std::string& place, int32_t id) {
-    if (Db != nullptr && Db->Monster.Find(id) == nullptr) Report(place, "monster " + std::to_string(id) + " does not exist");
-  }
+  void Monster(const std::string& place, int32_t id) { Exists(place, Table(&TQelDataBase::Monster), id, "monster"); }
   void CommonEvent(const std::string& place, int32_t id) {
-    if (Db != nullptr && Db->CommonEvent.Find(id) == nullptr) {
-      Report(place, "common event " + std::to_string(id) + " does not exist");
-    }
+    Exists(place, Table(&TQelDataBase::CommonEvent), id, "common event");
   }
-  void ChipSet(const std::string& place, int32_t id) {
-    if (Db != nullptr && Db->ChipSet.Find(id) == nullptr) Report(place, "tileset " + std::to_string(id) + " does not exist");
-  }
-  void Map(const std::string& place, int32_t id) {
-    if (Tree != nullptr && Tree->Find(id) == nullptr) Report(place, "map " + std::to_string(id) + " does not exist");
-  }
+  void ChipSet(const std::string& place, int32_t id) { Exists(place, Table(&TQelDataBase::ChipSet), id, "tileset"); }
+  void Map(const std::string& place, int32_t id) { Exists(place, Tree, id, "map"); }
 
   // A first..last range of switches or variables.
   void Range(const std::string& place, int32_t kind, int32_t first, int32_t last,
