@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/ImageFile.h"
+#include "graphics/PngWriter.h"
 
 #ifdef KESTREL_HAVE_LIBPNG
 #include <png.h>
@@ -18,14 +19,6 @@ namespace {
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-}
-
-void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
-  Put32(out, static_cast<uint32_t>(body.size()));
-  const size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), body.begin(), body.end());
-  Put32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
 // Tile-like content with every filter type in turn, compressed at level 6.
@@ -62,14 +55,14 @@ const std::vector<uint8_t>& TestPng() {
     Put32(ihdr, w);
     Put32(ihdr, h);
     ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0});
-    PutChunk(out, "IHDR", ihdr);
+    AppendPngChunk(out, "IHDR", ihdr);
     std::vector<uint8_t> plte;
     for (int i = 0; i < 256; ++i) plte.insert(plte.end(), {uint8_t(i), uint8_t(i * 2), uint8_t(i * 3)});
-    PutChunk(out, "PLTE", plte);
+    AppendPngChunk(out, "PLTE", plte);
     // Image data in 8 KB chunks, as common writers do.
     for (size_t at = 0; at < z.size(); at += 8192)
-      PutChunk(out, "IDAT", std::vector<uint8_t>(z.begin() + at, z.begin() + std::min(z.size(), at + 8192)));
-    PutChunk(out, "IEND", {});
+      AppendPngChunk(out, "IDAT", std::span<const uint8_t>(z).subspan(at, std::min<size_t>(8192, z.size() - at)));
+    AppendPngChunk(out, "IEND", {});
     return out;
   }();
   return png;

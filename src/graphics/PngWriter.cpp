@@ -19,19 +19,19 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
 }
 
-void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+struct TFileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+void AppendPngChunk(std::vector<uint8_t>& out, const char* type, std::span<const uint8_t> body) {
   Put32(out, static_cast<uint32_t>(body.size()));
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), body.begin(), body.end());
   Put32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
-
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
 
 std::vector<uint8_t> EncodePng(const TVesperBoard& board) {
   const int w = board.Width(), h = board.Height();
@@ -60,9 +60,9 @@ std::vector<uint8_t> EncodePng(const TVesperBoard& board) {
   header.insert(header.end(), {8, 2, 0, 0, 0});  // depth 8, truecolour, not interlaced
 
   std::vector<uint8_t> out = {137, 80, 78, 71, 13, 10, 26, 10};
-  PutChunk(out, "IHDR", header);
-  PutChunk(out, "IDAT", packed);
-  PutChunk(out, "IEND", {});
+  AppendPngChunk(out, "IHDR", header);
+  AppendPngChunk(out, "IDAT", packed);
+  AppendPngChunk(out, "IEND", {});
   return out;
 }
 

@@ -2,10 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 class TVesperBoard;
+
+// Appends one PNG chunk (big-endian length, the 4-letter type, the body,
+// the CRC of type and body).
+void AppendPngChunk(std::vector<uint8_t>& out, const char* type, std::span<const uint8_t> body);
 
 // The PNG bytes of the board; each 5- or 6-bit channel is widened to 8 bits
 // by repeating its top bits.
