@@ -72,6 +72,20 @@ TEST_F(AudioFacade, AMissingFileStopsTheOldMusicAndFails) {
   EXPECT_EQ(MusicPosition(), 0);
 }
 
+TEST_F(AudioFacade, BrokenFilesFailWithoutRaising) {
+  const std::string notWave = Folder.Write("bad.wav", TBytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  const std::string cutMidi = Folder.Write("cut.mid", TBytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0});
+  EXPECT_FALSE(PlaySound(Folder.Path + "/missing.wav", 100, 100, 50));
+  EXPECT_FALSE(PlaySound(notWave, 100, 100, 50));
+  EXPECT_FALSE(PreloadSound(notWave));
+  EXPECT_FALSE(PlayMusic(notWave));
+  if (AudioInitMidi()) {
+    EXPECT_FALSE(PlayMusic(cutMidi));
+  }
+  EXPECT_EQ(Audio->FindLoaded(notWave), -1);
+  EXPECT_TRUE(PlaySound(Wave("good.wav"), 100, 100, 50));  // the slots still work
+}
+
 TEST_F(AudioFacade, SeventeenthEffectReusesTheSlotAfterTheLastOne) {
   for (int i = 0; i < 16; ++i) ASSERT_TRUE(PlaySound(Wave("s" + std::to_string(i) + ".wav"), 100, 100, 50));
   EXPECT_EQ(Audio->LastSlot(), 15);
