@@ -1,7 +1,10 @@
 #include "audio/MidiFile.h"
 
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <queue>
+#include <utility>
 
 bool TMidiEventList::Add(const TMidiEvent& event) {
   if (Events.size() >= kMaxEvents) return false;
@@ -149,12 +152,16 @@ TMidiSong ParseMidiFile(const uint8_t* data, size_t size) {
   song.SysExList.push_back({0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
 
   try {
-    for (;;) {
-      TTrack* next = nullptr;
-      for (TTrack& track : tracks)
-        if (track.Remaining > 0 && (!next || track.NextTick < next->NextTick)) next = &track;
-      if (!next) break;
-      ReadEvent(song, *next);
+    // Merge: the track whose next event comes first, the lower track on ties.
+    using TKey = std::pair<uint64_t, size_t>;
+    std::priority_queue<TKey, std::vector<TKey>, std::greater<TKey>> due;
+    for (size_t i = 0; i < tracks.size(); ++i)
+      if (tracks[i].Remaining > 0) due.push({tracks[i].NextTick, i});
+    while (!due.empty()) {
+      const size_t i = due.top().second;
+      due.pop();
+      ReadEvent(song, tracks[i]);
+      if (tracks[i].Remaining > 0) due.push({tracks[i].NextTick, i});
     }
     if (song.Events.Empty()) throw EBadEvent();
     song.LastTick = song.Events[song.Events.Count() - 1].Tick;
