@@ -29,3 +29,13 @@ const TBinding& TQelBattle::Binding() const {
                                       .Build();
   return binding;
 }
+
+int32_t TQelBattle::SubsetPosition(int32_t commandId) const {
+  int32_t position = 0;
+  for (const TQelBattleCMDItem& command : Commands) {
+    if (command.Kind != TQelBattleCMDItem::SkillSubset) continue;
+    if (command.ID == commandId) return position;
+    ++position;
+  }
+  return -1;
+}

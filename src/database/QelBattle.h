@@ -9,9 +9,11 @@
 
 class TQelBattleCMDItem : public TCatalogItem {
  public:
-  enum TKind : int32_t { Attack = 0, Defend = 3, Item = 4, Escape = 5 };
+  enum TKind : int32_t { Attack = 0, Skill = 1, SkillSubset = 2, Defend = 3, Item = 4, Escape = 5 };
 
   int32_t Kind = Attack;  // any value but 0, 3, 4, 5 opens a skill window
+
+  bool OpensSkillWindow() const { return Kind != Attack && Kind != Defend && Kind != Item && Kind != Escape; }
 
   const TBinding& Binding() const override;
 };
@@ -46,4 +48,8 @@ class TQelBattle : public TCatalogBaseItem {
 
   // The command with that ID; raises when absent.
   TQelBattleCMDItem& Command(int32_t id) const { return Commands.Get(id); }
+  // For a skill-subset command: its position (from 0) among the subset
+  // commands of the list, so that it shows the skills of type position + 4;
+  // -1 for any other or a missing command.
+  int32_t SubsetPosition(int32_t commandId) const;
 };

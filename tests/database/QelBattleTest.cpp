@@ -50,3 +50,20 @@ TEST(QelBattle, CommandsKeepEmptyNames) {
   EXPECT_EQ(record, (TBytes{1, 0, 2, 1, 7, 0}));
   EXPECT_THROW(back.Command(3), EReferenceError);
 }
+
+TEST(QelBattle, SkillSubsetCommandsCountAmongThemselves) {
+  TQelBattle battle;
+  const int32_t kinds[] = {0, 2, 1, 2, 3, 2, 7};  // IDs 1 to 7
+  for (int32_t id = 1; id <= 7; ++id) battle.Commands.GetOrCreate(id).Kind = kinds[id - 1];
+  struct TCase {
+    int32_t Id, Position;
+    bool Skills;
+  } cases[] = {{1, -1, false}, {2, 0, true}, {3, -1, true}, {4, 1, true},
+               {5, -1, false}, {6, 2, true}, {7, -1, true}, {8, -1, false}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(battle.SubsetPosition(c.Id), c.Position) << c.Id;
+    if (c.Id <= 7) {
+      EXPECT_EQ(battle.Command(c.Id).OpensSkillWindow(), c.Skills) << c.Id;
+    }
+  }
+}
