@@ -90,6 +90,9 @@ class TQelItemItem : public TCatalogItem {
   // Shield, armour, helmet or accessory.
   bool IsArmour() const { return Kind >= Shield && Kind <= Accessory; }
   bool IsEquipment() const { return Kind >= Weapon && Kind <= Accessory; }
+  // The equipment slot of the kind: weapon 0, shield 1, armour 2, helmet 3,
+  // accessory 4; -1 for items that are not worn.
+  int32_t EquipSlot() const { return IsEquipment() ? Kind - 1 : -1; }
   // Whether hero heroId may use or equip the item; a list that does not reach
   // the hero allows it.
   bool AllowsHero(int32_t heroId) const;

@@ -99,14 +99,17 @@ TEST(QelItem, EquipmentKinds) {
   struct TCase {
     uint8_t Kind;
     bool Weapon, Armour, Equipment;
-  } cases[] = {{0, false, false, false}, {1, true, false, true},  {2, false, true, true},
-               {5, false, true, true},   {6, false, false, false}, {10, false, false, false}};
+    int32_t Slot;
+  } cases[] = {{0, false, false, false, -1}, {1, true, false, true, 0},   {2, false, true, true, 1},
+               {4, false, true, true, 3},    {5, false, true, true, 4},   {6, false, false, false, -1},
+               {10, false, false, false, -1}, {200, false, false, false, -1}};
   for (const TCase& c : cases) {
     TQelItemItem item;
     item.Kind = c.Kind;
     EXPECT_EQ(item.IsWeapon(), c.Weapon) << int(c.Kind);
     EXPECT_EQ(item.IsArmour(), c.Armour) << int(c.Kind);
     EXPECT_EQ(item.IsEquipment(), c.Equipment) << int(c.Kind);
+    EXPECT_EQ(item.EquipSlot(), c.Slot) << int(c.Kind);
   }
 }
 
