@@ -154,12 +154,18 @@ TEST(QelDataBase, AccessorsReachTheRegisteredDatabase) {
   TQelDataBase db;
   SetDataBase(&db);
   EXPECT_EQ(&DataBase(), &db);
-  EXPECT_EQ(&QelSystem(), &db.System);
-  EXPECT_EQ(&QelVocabulary(), &db.Vocabulary);
-  EXPECT_EQ(&QelChipSet(), &db.ChipSet);
-  EXPECT_EQ(&QelSwitch(), &db.Switch);
-  EXPECT_EQ(&QelVariable(), &db.Variable);
-  EXPECT_EQ(&QelCommonEvent(), &db.CommonEvent);
+  const std::pair<const void*, const void*> tables[] = {
+      {&QelPlayer(), &db.Player},         {&QelJob(), &db.Job},
+      {&QelSkill(), &db.Skill},           {&QelItem(), &db.Item},
+      {&QelMonster(), &db.Monster},       {&QelMonGroup(), &db.MonGroup},
+      {&QelGround(), &db.Ground},         {&QelAttrib(), &db.Attrib},
+      {&QelStatus(), &db.Status},         {&QelAnimation(), &db.Animation},
+      {&QelChipSet(), &db.ChipSet},       {&QelVocabulary(), &db.Vocabulary},
+      {&QelSystem(), &db.System},         {&QelSwitch(), &db.Switch},
+      {&QelVariable(), &db.Variable},     {&QelCommonEvent(), &db.CommonEvent},
+      {&QelAnimation2(), &db.Animation2}, {&QelBattle(), &db.Battle},
+  };
+  for (const auto& [reached, table] : tables) EXPECT_EQ(reached, table);
   SetDataBase(nullptr);
 }
 
