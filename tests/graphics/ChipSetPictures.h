@@ -13,7 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "graphics/ImageBuilders.h"
+#include "graphics/ImageFile.h"
+#include "graphics/PngWriter.h"
 #include "graphics/VesperBoard.h"
 #include "graphics/VesperSheet.h"
 
@@ -289,6 +295,33 @@ inline void FillCheck(TVesperBoard& board) {
   for (int y = 0; y < board.Height(); ++y)
     for (int x = 0; x < board.Width(); ++x)
       board.ScanLine(y)[x] = ((x / 4 + y / 4) & 1) ? uint16_t{0x4208} : uint16_t{0x8410};
+}
+
+// Compares the board with a golden picture of tests/fixtures/tiles, kept
+// as a PNG file that was checked by eye; KESTREL_WRITE_GOLDENS=1 writes it
+// anew instead.
+inline void ExpectGolden(const TVesperBoard& board, const std::string& file) {
+  const std::string path = std::string(KESTREL_FIXTURES) + "/tiles/" + file;
+  if (std::getenv("KESTREL_WRITE_GOLDENS")) {
+    std::filesystem::create_directories(std::string(KESTREL_FIXTURES) + "/tiles");
+    WritePng(path, board);
+    return;
+  }
+  TDecodedImage golden;
+  ASSERT_NO_THROW(LoadImageFile(golden, path)) << path;
+  ASSERT_EQ(golden.Format, EImagePixelFormat::Bgr24);
+  ASSERT_EQ(golden.Width, board.Width());
+  ASSERT_EQ(golden.Height, board.Height());
+  int differing = 0;
+  for (int y = 0; y < board.Height(); ++y)
+    for (int x = 0; x < board.Width(); ++x) {
+      const uint16_t w = board.ScanLine(y)[x];
+      const int r = w >> 11, g = (w >> 5) & 63, b = w & 31;
+      const uint8_t* p = golden.ScanLine(y) + 3 * x;
+      if (p[2] != ((r << 3) | (r >> 2)) || p[1] != ((g << 2) | (g >> 4)) || p[0] != ((b << 3) | (b >> 2)))
+        ++differing;
+    }
+  EXPECT_EQ(differing, 0) << file;
 }
 
 }  // namespace tile_pictures
