@@ -60,5 +60,26 @@ class TQelGrowthItem : public TCatalogItem {
 
   void AfterRead() override;
 
+  // Adds the rows that heroes and classes bind at the same chunk IDs (the
+  // table sorts rows by ID, so they mix with the class's own).
+  template <class TClass>
+  static void BindGrowth(TBindingOf<TClass>& rows) {
+    rows.Bool(21, "TwoWeapons", &TClass::TwoWeapons)
+        .Bool(22, "LockEquipment", &TClass::LockEquipment)
+        .Bool(23, "AutoBattle", &TClass::AutoBattle)
+        .Bool(24, "StrongDefence", &TClass::StrongDefence)
+        .Fixed(31, "ParameterCurves", &TClass::ParameterCurves)
+        .Int(41, "ExpBase", &TClass::ExpBase, 300)
+        .Int(42, "ExpInflation", &TClass::ExpInflation, 300)
+        .Int(43, "ExpCorrection", &TClass::ExpCorrection)
+        .Int(62, "BattlerAnimation", &TClass::BattlerAnimation, 1)
+        .List(63, "Skills", &TClass::Skills)
+        .Int(71, "ConditionRankCount", &TClass::ConditionRankCount)
+        .Dynamic(72, "ConditionRanks", &TClass::ConditionRanks)
+        .Int(73, "AttributeRankCount", &TClass::AttributeRankCount)
+        .Dynamic(74, "AttributeRanks", &TClass::AttributeRanks)
+        .Fixed(80, "BattleCommands", &TClass::BattleCommands, DefaultCommands());
+  }
+
   static constexpr std::array<int32_t, kCommands> DefaultCommands() { return {-1, -1, -1, -1, -1, -1, -1}; }
 };
