@@ -1,6 +1,7 @@
 #include "graphics/VesperBoard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -125,11 +126,13 @@ void Dispatch(bool transparent, bool blend, Fn&& fn) {
 // limit n, adjusting the partner span q, k in proportion. False when the
 // span is empty afterwards.
 bool ScaledClip(int64_t& p, int64_t& len, int64_t& q, int64_t& k, int64_t n) {
+  // Products of two 33-bit spans need more than 64 bits.
+  using TWide = __int128;
   if (p < 0) {
     const int64_t newLen = len + p;
     if (newLen > 0) {
-      k = k * newLen / len;
-      q = q - p * k / newLen;
+      k = static_cast<int64_t>(TWide{k} * newLen / len);
+      q = static_cast<int64_t>(q - TWide{p} * k / newLen);
       p = 0;
     }
     len = newLen;
@@ -138,7 +141,7 @@ bool ScaledClip(int64_t& p, int64_t& len, int64_t& q, int64_t& k, int64_t n) {
   if (p + len > n) {
     const int64_t newLen = n - p;
     if (newLen <= 0) return false;
-    k = k * newLen / len;
+    k = static_cast<int64_t>(TWide{k} * newLen / len);
     if (k == 0) k = 1;
     len = newLen;
   }
@@ -172,7 +175,7 @@ void TVesperBoard::Clear() { std::fill(FImage.begin(), FImage.end(), uint16_t{0}
 
 void TVesperBoard::FillRect(const TVesperRect& r, uint8_t red, uint8_t green, uint8_t blue) {
   const TVesperRect c = ClipRect(r, FWidth, FHeight);
-  if (c.Width() <= 0 || c.Height() <= 0) return;
+  if (c.WideWidth() <= 0 || c.WideHeight() <= 0) return;
   const unsigned rr = static_cast<unsigned>(ScaleChannel8(red, Brightness)) >> 3;
   const unsigned gg = static_cast<unsigned>(ScaleChannel8(green, Brightness)) >> 2;
   const unsigned bb = static_cast<unsigned>(ScaleChannel8(blue, Brightness)) >> 3;
@@ -196,9 +199,9 @@ void TVesperBoard::StretchCopyFrom(const TVesperRect& dstRect, const TVesperBoar
   if (&source == this) return;
   const TVesperRect sc = ClipRect(srcRect, source.FWidth, source.FHeight);
   const TVesperRect dc = ClipRect(dstRect, FWidth, FHeight);
-  if (sc.Width() <= 0 || sc.Height() <= 0 || dc.Width() <= 0 || dc.Height() <= 0) return;
-  const int64_t sw = srcRect.Width(), sh = srcRect.Height();
-  const int64_t dw = dstRect.Width(), dh = dstRect.Height();
+  if (sc.WideWidth() <= 0 || sc.WideHeight() <= 0 || dc.WideWidth() <= 0 || dc.WideHeight() <= 0) return;
+  const int64_t sw = srcRect.WideWidth(), sh = srcRect.WideHeight();
+  const int64_t dw = dstRect.WideWidth(), dh = dstRect.WideHeight();
   for (int x = dc.Left; x < dc.Right; ++x) {
     const int64_t sx = srcRect.Left + (x - int64_t{dstRect.Left}) * sw / dw;
     FColumnMap[x - dc.Left] = static_cast<int>(std::clamp<int64_t>(sx, sc.Left, sc.Right - 1));
@@ -235,16 +238,16 @@ void TVesperBoard::Draw(int x, int y, TVesperSheet& sheet, const TVesperRect& sr
 
 void TVesperBoard::StretchDraw(const TVesperRect& dstRect, TVesperSheet& sheet,
                                const TVesperRect& srcRect) {
-  if (dstRect.Width() == srcRect.Width() && dstRect.Height() == srcRect.Height()) {
+  if (dstRect.WideWidth() == srcRect.WideWidth() && dstRect.WideHeight() == srcRect.WideHeight()) {
     Draw(dstRect.Left, dstRect.Top, sheet, srcRect);
     return;
   }
   // Empty or inverted rectangles would divide by zero or walk backwards.
-  if (dstRect.Width() <= 0 || dstRect.Height() <= 0 || srcRect.Width() <= 0 ||
-      srcRect.Height() <= 0)
+  if (dstRect.WideWidth() <= 0 || dstRect.WideHeight() <= 0 || srcRect.WideWidth() <= 0 ||
+      srcRect.WideHeight() <= 0)
     return;
-  const int64_t srcW = srcRect.Width(), srcH = srcRect.Height();
-  const int64_t dstW = dstRect.Width(), dstH = dstRect.Height();
+  const int64_t srcW = srcRect.WideWidth(), srcH = srcRect.WideHeight();
+  const int64_t dstW = dstRect.WideWidth(), dstH = dstRect.WideHeight();
   int64_t sx = srcRect.Left, sw = srcW, dx = dstRect.Left, dw = dstW;
   int64_t sy = srcRect.Top, sh = srcH, dy = dstRect.Top, dh = dstH;
   if (!ScaledClip(sx, sw, dx, dw, sheet.Width()) || !ScaledClip(sy, sh, dy, dh, sheet.Height()) ||
@@ -258,7 +261,8 @@ void TVesperBoard::StretchDraw(const TVesperRect& dstRect, TVesperSheet& sheet,
     first = 0;
     last = count;
     for (int64_t i = 0; i < count; ++i) {
-      const int64_t s = srcOrigin + (start + i - dstOrigin) * srcLen / dstLen;
+      const int64_t s =
+          static_cast<int64_t>(srcOrigin + static_cast<__int128>(start + i - dstOrigin) * srcLen / dstLen);
       map[static_cast<size_t>(i)] = static_cast<int>(std::clamp<int64_t>(s, -1, limit));
     }
     while (first < last && map[static_cast<size_t>(first)] < 0) ++first;
@@ -298,7 +302,7 @@ void TVesperBoard::DrawRotate(int x, int y, TVesperSheet& sheet, const TVesperRe
   if (!(zoom > 0)) return;
   SyncBrightness(sheet);
   const double s = VesperSin(angle), c = VesperCos(angle);
-  const double w = srcRect.Width(), h = srcRect.Height();
+  const double w = srcRect.WideWidth(), h = srcRect.WideHeight();
   const int64_t x0 = VesperTrunc64(x - (pivotX * c - pivotY * s) * zoom);
   const int64_t y0 = VesperTrunc64(y - (pivotX * s + pivotY * c) * zoom);
   const int64_t x1 = VesperTrunc64(x0 + w * c * zoom), y1 = VesperTrunc64(y0 + w * s * zoom);
@@ -311,9 +315,11 @@ void TVesperBoard::DrawRotate(int x, int y, TVesperSheet& sheet, const TVesperRe
   if (left >= right || top >= bottom) return;
   // Source pixels are taken only from the part of srcRect inside the sheet.
   const TVesperRect inside = ClipRect(srcRect, sheet.Width(), sheet.Height());
-  if (inside.Width() <= 0 || inside.Height() <= 0) return;
-  const int64_t du = VesperTrunc64(65536.0 * c / zoom);
-  const int64_t dv = VesperTrunc64(-65536.0 * s / zoom);
+  if (inside.WideWidth() <= 0 || inside.WideHeight() <= 0) return;
+  // The source position walks with wrap-around, as fixed-point steps do;
+  // a wrapped position is simply outside the source.
+  const uint64_t du = static_cast<uint64_t>(VesperTrunc64(65536.0 * c / zoom));
+  const uint64_t dv = static_cast<uint64_t>(VesperTrunc64(-65536.0 * s / zoom));
   unsigned a = 0, b = 0;
   const bool blend = BlendWeights(sheet, a, b);
   const uint16_t* table = sheet.ColorTable.data();
@@ -322,12 +328,11 @@ void TVesperBoard::DrawRotate(int x, int y, TVesperSheet& sheet, const TVesperRe
   Dispatch(sheet.Transparent, blend, [&](auto transparent, auto blended) {
     for (int64_t row = top; row < bottom; ++row) {
       const double ox = static_cast<double>(left - x), oy = static_cast<double>(row - y);
-      int64_t u = VesperTrunc64(((ox * c + oy * s) / zoom + srcRect.Left + pivotX) * 65536.0);
-      int64_t v = VesperTrunc64(((oy * c - ox * s) / zoom + srcRect.Top + pivotY) * 65536.0);
+      uint64_t u = static_cast<uint64_t>(VesperTrunc64(((ox * c + oy * s) / zoom + srcRect.Left + pivotX) * 65536.0));
+      uint64_t v = static_cast<uint64_t>(VesperTrunc64(((oy * c - ox * s) / zoom + srcRect.Top + pivotY) * 65536.0));
       uint16_t* d = ScanLine(static_cast<int>(row));
       for (int64_t col = left; col < right; ++col, u += du, v += dv) {
-        if (u < 0 || v < 0) continue;
-        const int64_t su = u >> 16, sv = v >> 16;
+        const int64_t su = static_cast<int64_t>(u) >> 16, sv = static_cast<int64_t>(v) >> 16;
         if (su < inside.Left || su >= inside.Right || sv < inside.Top || sv >= inside.Bottom) continue;
         const uint8_t ci = pixels[sv * sheetW + su];
         if constexpr (transparent())
@@ -341,9 +346,15 @@ void TVesperBoard::DrawRotate(int x, int y, TVesperSheet& sheet, const TVesperRe
 void TVesperBoard::DrawWave(int x, int y, TVesperSheet& sheet, const TVesperRect& srcRect, int halfW,
                             int halfH, int amplitude, int period, uint8_t phase, double zoom) {
   if (period <= 0) return;
+  // Boxes and swings beyond a billion pixels cannot be shown; refusing them
+  // keeps every product below inside 64 bits.
+  constexpr double kLimit = 1 << 30;
+  for (double extent : {halfW * zoom, halfH * zoom, srcRect.WideWidth() * zoom, srcRect.WideHeight() * zoom,
+                        amplitude * zoom})
+    if (!(std::abs(extent) < kLimit)) return;
   const int64_t bw = VesperTrunc64(halfW * zoom), bh = VesperTrunc64(halfH * zoom);
   const int64_t boxL = x - bw, boxT = y - bh, boxW = 2 * bw, boxH = 2 * bh;
-  const int64_t srcW = srcRect.Width(), srcH = srcRect.Height();
+  const int64_t srcW = srcRect.WideWidth(), srcH = srcRect.WideHeight();
   const int64_t dstW = VesperTrunc64(srcW * zoom), dstH = VesperTrunc64(srcH * zoom);
   if (boxW <= 0 || boxH <= 0 || dstW <= 0 || dstH <= 0 || srcW <= 0 || srcH <= 0) return;
   int64_t sy = srcRect.Top, sh = srcH, dy = boxT, dh = dstH;

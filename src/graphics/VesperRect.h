@@ -17,6 +17,9 @@ struct TVesperRect {
   static constexpr TVesperRect Sized(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
   constexpr int Width() const { return Right - Left; }
   constexpr int Height() const { return Bottom - Top; }
+  // The same without overflow for rectangles spanning most of the int range.
+  constexpr long long WideWidth() const { return static_cast<long long>(Right) - Left; }
+  constexpr long long WideHeight() const { return static_cast<long long>(Bottom) - Top; }
   friend bool operator==(const TVesperRect&, const TVesperRect&) = default;
 };
 

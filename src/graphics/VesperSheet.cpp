@@ -201,9 +201,9 @@ void TVesperSheet::MirrorHorizontal() {
 }
 
 bool TVesperSheet::SameRects(const TVesperRect& a, const TVesperRect& b) const {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  if (a.WideWidth() != b.WideWidth() || a.WideHeight() != b.WideHeight()) return false;
   if (ClipRect(a, FWidth, FHeight) != a || ClipRect(b, FWidth, FHeight) != b) return false;
-  if (a.Width() <= 0) return true;
+  if (a.WideWidth() <= 0) return true;
   for (int y = 0; y < a.Height(); ++y)
     if (std::memcmp(ScanLine(a.Top + y) + a.Left, ScanLine(b.Top + y) + b.Left, a.Width()) != 0)
       return false;
@@ -228,7 +228,7 @@ bool TVesperSheet::IsRectSolid(const TVesperRect& r) const {
 
 void TVesperSheet::FillRect(const TVesperRect& r, uint8_t index) {
   const TVesperRect c = ClipRect(r, FWidth, FHeight);
-  if (c.Width() <= 0) return;
+  if (c.WideWidth() <= 0) return;
   for (int y = c.Top; y < c.Bottom; ++y) std::memset(ScanLine(y) + c.Left, index, c.Width());
 }
 

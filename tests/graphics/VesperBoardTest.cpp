@@ -303,3 +303,22 @@ TEST(VesperBoard, WideBlendMatchesThePixelRule) {
         }
     }
 }
+
+// Rectangles, zooms and swings at the ends of their ranges draw what fits
+// (or nothing) without overflowing.
+TEST_F(TSheetFixture, ExtremeArgumentsStaySafe) {
+  const TVesperRect huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  Board.StretchDraw(huge, Sheet, Sheet.GetBounds());
+  Board.StretchDraw({0, 0, 8, 6}, Sheet, huge);
+  Board.StretchDraw({INT_MIN, 0, INT_MIN + 5, 6}, Sheet, Sheet.GetBounds());
+  for (double zoom : {1e-300, 1e-9, 1e9, 1e300, -1.0})
+    for (uint8_t angle : {0, 1, 37, 64, 200}) Board.DrawRotate(4, 3, Sheet, Sheet.GetBounds(), 1, 1, angle, zoom);
+  for (double zoom : {1e-9, 1e9, 1e300})
+    Board.DrawWave(4, 3, Sheet, Sheet.GetBounds(), 2, 1, INT_MAX, 1, 64, zoom);
+  Board.DrawWave(INT_MIN, INT_MAX, Sheet, huge, INT_MAX, INT_MAX, INT_MIN, 3, 9, 1.0);
+  Board.DrawZoom(1e300, -1e300, Sheet, Sheet.GetBounds(), 1e300, 1e300, 1e300);
+  // The whole board covered by the stretched sheet's top-left pixel region.
+  FillBackground();
+  Board.StretchDraw({0, 0, 8, 6}, Sheet, {0, 0, 1, 1});
+  EXPECT_EQ(Pixels(), std::vector<uint16_t>(48, Colour(1)));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "graphics/ImageFile.h"
 #include "graphics/VesperResources.h"
 #include "graphics/VesperSheet.h"
@@ -229,4 +231,20 @@ TEST(VesperSheet, LoadsBuiltInPictures) {
   EXPECT_THROW(sheet.LoadFromResource("MISSING", true), EKestrelError);
   EXPECT_NO_THROW(sheet.LoadFromXyzResource("MISSING", false));
   EXPECT_EQ(sheet.Palette[1], TVesperPaletteEntry{});
+}
+
+TEST(VesperSheet, RectQueriesAcceptExtremeRectangles) {
+  TVesperSheet sheet(3, 3);
+  const TVesperRect inverted{INT_MAX, INT_MAX, INT_MIN, INT_MIN}, huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  EXPECT_TRUE(sheet.IsRectEmpty(inverted));
+  EXPECT_TRUE(sheet.IsRectEmpty(huge));
+  EXPECT_FALSE(sheet.IsRectSolid(huge));
+  EXPECT_FALSE(sheet.SameRects(huge, huge));
+  sheet.FillRect(inverted, 1);
+  sheet.FillRect(huge, 2);
+  EXPECT_TRUE(sheet.IsRectSolid(huge));
+  TVesperSheet other(2, 2);
+  other.Draw(INT_MIN, INT_MAX, sheet, huge);
+  other.Draw(0, 0, sheet, {-1, -1, INT_MAX, INT_MAX});  // source (0, 0) lands at (1, 1)
+  EXPECT_EQ(other.ScanLine(1)[1], 2);
 }
