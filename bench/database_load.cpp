@@ -16,7 +16,7 @@ namespace {
 
 TQelEventScriptList LongScript(int32_t seed) {
   TQelEventScriptList script;
-  for (int32_t i = 0; i < 220; ++i) {
+  for (int32_t i = 0; i < 360; ++i) {
     TQelEventScriptLine& line = script.Add();
     line.Indent = i % 3;
     if (i % 4 == 0) {

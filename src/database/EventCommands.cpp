@@ -6,8 +6,7 @@
 
 #include "format/StreamUtils.h"
 
-void TQelScriptArgs::reserve(size_t capacity) {
-  if (capacity <= Capacity) return;
+void TQelScriptArgs::Grow(size_t capacity) {
   auto grown = std::make_unique<int32_t[]>(capacity);
   if (Count != 0) std::memcpy(grown.get(), data(), Count * sizeof(int32_t));
   Heap = std::move(grown);
@@ -127,8 +126,8 @@ void TQelEventScriptList::Decode(TStreamReader& stream) {
     line.Text.assign(reinterpret_cast<const char*>(at), length);
     at += length;
     const uint32_t count = CheckedBer(at);
-    line.Args.resize(count);
-    for (int32_t& arg : line.Args) arg = static_cast<int32_t>(CheckedBer(at));
+    int32_t* args = line.Args.SetSize(count);
+    for (uint32_t i = 0; i < count; ++i) args[i] = static_cast<int32_t>(CheckedBer(at));
   }
   stream.Skip(bytes.size());
 }

@@ -65,7 +65,9 @@ class TQelScriptArgs {
   const int32_t& operator[](size_t index) const { return data()[index]; }
 
   void clear() { Count = 0; }
-  void reserve(size_t capacity);
+  void reserve(size_t capacity) {
+    if (capacity > Capacity) Grow(capacity);
+  }
   // New entries are 0.
   void resize(size_t count);
   void push_back(int32_t value) {
@@ -76,8 +78,16 @@ class TQelScriptArgs {
   bool operator==(const TQelScriptArgs& other) const;
 
  private:
+  friend class TQelEventScriptList;
   static constexpr size_t kInline = 6;
 
+  void Grow(size_t capacity);
+  // count entries whose values the caller writes next.
+  int32_t* SetSize(size_t count) {
+    reserve(count);
+    Count = count;
+    return data();
+  }
   void Assign(const int32_t* values, size_t count);
   void MoveFrom(TQelScriptArgs& other) noexcept;
 
