@@ -51,7 +51,7 @@ TQelgSaveData::TQelgSaveData(const TQelMapTree& mapTree) : MapTree(mapTree) {}
 void TQelgSaveData::RegisterSection(uint32_t id, std::unique_ptr<TSaveSection> section) {
   if (!IsWorldChunk(id)) throw std::logic_error("save chunk outside 101 to 114: " + std::to_string(id));
   Sections[SectionIndex(id)] = std::move(section);
-  Placeholders[SectionIndex(id)].clear();
+  Placeholders[SectionIndex(id)].reset();
 }
 
 bool TQelgSaveData::IsRegistered(uint32_t id) const {
@@ -88,7 +88,7 @@ void TQelgSaveData::ResetWorld() {
     if (Sections[i]) {
       Sections[i]->Reset();
     } else {
-      Placeholders[i].clear();
+      Placeholders[i].reset();
     }
   }
   if (SaveHooks.ResetExtra) SaveHooks.ResetExtra();
@@ -115,10 +115,10 @@ void TQelgSaveData::SaveBytesInto(std::vector<uint8_t>& bytes) {
     WriteTopChunk(out, scratch, id, [this, i](TStreamWriter& s) {
       if (Sections[i]) {
         Sections[i]->Write(s);
-      } else if (Placeholders[i].empty()) {
-        s.WriteByte(0);  // the empty record or list
+      } else if (Placeholders[i]) {
+        s.WriteBytes(*Placeholders[i]);
       } else {
-        s.WriteBytes(Placeholders[i]);
+        s.WriteByte(0);  // the empty record or list
       }
     });
   }
@@ -154,7 +154,7 @@ void TQelgSaveData::LoadBytes(std::span<const uint8_t> bytes) {
     } else if (IsRegistered(chunk.ID)) {
       Sections[SectionIndex(chunk.ID)]->Read(payload);
     } else if (IsWorldChunk(chunk.ID)) {
-      Placeholders[SectionIndex(chunk.ID)].assign(chunk.Payload.begin(), chunk.Payload.end());
+      Placeholders[SectionIndex(chunk.ID)].emplace(chunk.Payload.begin(), chunk.Payload.end());
     } else {
       continue;  // not a chunk of this version
     }

@@ -179,7 +179,8 @@ class TQelgSaveData {
   TQelgSaveHeader SaveHeader;
   // Indexed by chunk ID - kSaveFirstWorldChunk.
   std::array<std::unique_ptr<TSaveSection>, kSaveLastChunk - kSaveHeaderChunk> Sections;
-  std::array<std::vector<uint8_t>, kSaveLastChunk - kSaveHeaderChunk> Placeholders;
+  // The loaded bytes of chunks without a registered object; none after a reset.
+  std::array<std::optional<std::vector<uint8_t>>, kSaveLastChunk - kSaveHeaderChunk> Placeholders;
   TSaveHooks SaveHooks;
   std::optional<TSaveLocation> Location;
   // Kept between saves so that a save does not fault in fresh pages.

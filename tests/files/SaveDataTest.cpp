@@ -189,6 +189,8 @@ TEST_F(SaveDataTest, LoadThenSaveGivesTheSameBytes) {
       file.Chunk(id, list.Bytes());
     } else if (id == 110) {
       file.Chunk(id, {0x02, 0x01, 0x01, 0x01, 0x05, 0x00, 0x02, 0x00});
+    } else if (id == 112) {
+      file.Chunk(id, {});  // even an empty payload is kept as it was
     } else {
       file.Chunk(id, {0x00});
     }
