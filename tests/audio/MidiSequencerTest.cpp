@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/MidiPlayer.h"
 #include "audio/MidiSequencer.h"
 #include "AudioTestUtil.h"
 
@@ -230,6 +231,48 @@ TEST(MidiSequencer, SendsAtMostOneSysExPerMillisecond) {
     if (!e.SysEx.empty() && e.SysEx.size() == 3) times.push_back(e.Ms);
   EXPECT_EQ(times, (std::vector<uint32_t>{141, 142}));
   EXPECT_EQ(rig.TimesOf(kNoteOn), std::vector<uint32_t>{143});
+}
+
+}  // namespace
+
+namespace {
+
+// Stamps each message with the number of frames rendered before it.
+class TFrameStampSynth : public TRecordingSynth {
+ public:
+  uint64_t Frames = 0;
+  TFrameStampSynth() { Clock = [this] { return static_cast<uint32_t>(Frames); }; }
+  void Render(float* out, int frames) override {
+    TRecordingSynth::Render(out, frames);
+    Frames += static_cast<uint64_t>(frames);
+  }
+};
+
+TEST(MidiPlayer, EventsLandOnTheExactFrameWhateverTheBlockSize) {
+  for (int block : {777, 800, 48, 1}) {
+    TAudioMixer mixer(48000);
+    auto synth = std::make_unique<TFrameStampSynth>();
+    TFrameStampSynth* log = synth.get();  // owned by the player
+    TMidiPlayer player(mixer, std::move(synth));
+    const TBytes file = Smf(480, {Track({{0, {0x90, 60, 100}}, {480, {0x80, 60, 0}}})});
+    player.Load("song.mid", ParseMidiFile(file.data(), file.size()));
+    ASSERT_TRUE(player.Play());
+    EXPECT_TRUE(player.Playing());  // before the audio thread has run
+    std::vector<float> out(2 * static_cast<size_t>(block));
+    for (int done = 0; done < 48000; done += block) mixer.Render(out.data(), block);
+    std::vector<uint32_t> on, off;
+    for (const auto& e : log->Log) {
+      if (e.Message == kNoteOn) on.push_back(e.Ms);
+      if (e.Message == kNoteOff) off.push_back(e.Ms);
+    }
+    // The first advance runs at the start of millisecond 141; tick 480 is
+    // reached 499 milliseconds later, where the song also wraps to its start.
+    const uint32_t end = (140 + 499) * 48;
+    EXPECT_EQ(on, (std::vector<uint32_t>{140 * 48, end})) << "block " << block;
+    EXPECT_EQ(off, std::vector<uint32_t>{end}) << "block " << block;
+    EXPECT_TRUE(player.Playing());
+    EXPECT_GT(player.CurrentTick(), 0u);
+  }
 }
 
 }  // namespace
