@@ -1,6 +1,8 @@
 #include "graphics/GR_ChipSet.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "database/ChipSet.h"
 #include "graphics/VesperBoard.h"
@@ -114,7 +116,7 @@ constexpr int Wrap(int a, int m) {
 
 }  // namespace
 
-TQelChipSetGraphic::TQelChipSetGraphic() {
+TQelChipSetGraphic::TQelChipSetGraphic() : FCopy(kSheetWidth, kSheetHeight) {
   FSheet.SetSize(kSheetWidth, kSheetHeight);
   for (int i = 0; i < 3; ++i) FCells[3 + i].Origin = kAnimatedOrigins[i];
   for (int k = 0; k < 12; ++k) FCells[6 + k].Origin = kTerrainOrigins[k];
@@ -144,6 +146,12 @@ void TQelChipSetGraphic::LoadChipSet(const std::string& name) {
 }
 
 void TQelChipSetGraphic::AnalyseSheet() {
+  FBlockReady.fill(false);
+  FMask.resize(size_t(kSheetWidth) * kSheetHeight);
+  for (size_t i = 0; i < FMask.size(); ++i) FMask[i] = FSheet.Pixels()[i] ? 0xFFFF : 0;
+  for (int qy = 0; qy < kQuartersY; ++qy)
+    for (int qx = 0; qx < kQuartersX; ++qx)
+      FQuarterSolid[qy * kQuartersX + qx] = FSheet.IsRectSolid(TVesperRect::Sized(qx * 8, qy * 8, 8, 8));
   const bool waterSolid = FSheet.IsRectSolid(TVesperRect::Sized(0, 0, 96, 64)) &&
                           FSheet.IsRectSolid(TVesperRect::Sized(0, 64, 48, 64));
   for (int row = 0; row < 3; ++row) FCells[row].IsSolid = waterSolid;
@@ -214,6 +222,7 @@ int TQelChipSetGraphic::SameAs(int row) const {
 void TQelChipSetGraphic::DrawTile(TVesperBoard& board, int x, int y, int size, int tileValue,
                                   int counter) {
   if (tileValue < 0 || !FTileset) Fail();
+  SyncColors(board);
   TQelQuarters q;
   if (tileValue < 3000) {
     QuartersOf(tileValue, q);
@@ -242,20 +251,92 @@ void TQelChipSetGraphic::DrawQuarters(TVesperBoard& board, int x, int y, int siz
   const bool joined = q[1].X == q[0].X + 1 && q[1].Y == q[0].Y && q[2].X == q[0].X &&
                       q[2].Y == q[0].Y + 1 && q[3].X == q[0].X + 1 && q[3].Y == q[0].Y + 1;
   if (joined) {
-    board.StretchDraw(TVesperRect::Sized(x, y, size, size), FSheet,
-                      TVesperRect::Sized(left, top, 16, 16));
+    const TVesperRect src = TVesperRect::Sized(left, top, 16, 16);
+    if (size == 16) Blit(board, x, y, src);
+    else board.StretchDraw(TVesperRect::Sized(x, y, size, size), FSheet, src);
     return;
   }
   const int w = size / 2;
   for (int i = 0; i < 4; ++i) {
     const TVesperRect src =
         TVesperRect::Sized((base.X + q[i].X + dx) * 8, (base.Y + q[i].Y) * 8, 8, 8);
-    board.StretchDraw(TVesperRect::Sized(x + (i & 1) * w, y + (i >> 1) * w, w, w), FSheet, src);
+    const int qx = x + (i & 1) * w, qy = y + (i >> 1) * w;
+    if (w == 8) Blit(board, qx, qy, src);
+    else board.StretchDraw(TVesperRect::Sized(qx, qy, w, w), FSheet, src);
   }
+}
+
+void TQelChipSetGraphic::SyncColors(const TVesperBoard& board) {
+  if (FSheet.Brightness != board.Brightness) {
+    FSheet.Brightness = board.Brightness;
+    FSheet.UpdateColors();
+  }
+  if (FSheet.ColorTable != FCopyTable) {
+    FCopyTable = FSheet.ColorTable;
+    FBlockReady.fill(false);
+  }
+}
+
+bool TQelChipSetGraphic::QuartersSolid(const TVesperRect& src) const {
+  for (int qy = src.Top / 8; qy < src.Bottom / 8; ++qy)
+    for (int qx = src.Left / 8; qx < src.Right / 8; ++qx)
+      if (!FQuarterSolid[qy * kQuartersX + qx]) return false;
+  return true;
+}
+
+void TQelChipSetGraphic::Blit(TVesperBoard& board, int x, int y, const TVesperRect& src) {
+  const int w = src.Width(), h = src.Height();
+  // The 16-bit copy serves opaque draws of 8 or 16 pixel wide, aligned
+  // sources wholly on the board; everything else takes the board's path.
+  const bool fast = FSheet.Opacity >= 255 && (w == 8 || w == 16) && src.Left >= 0 && src.Top >= 0 &&
+                    src.Right <= kSheetWidth && src.Bottom <= kSheetHeight && src.Left % 8 == 0 &&
+                    src.Top % 8 == 0 && x >= 0 && y >= 0 && x + w <= board.Width() &&
+                    y + h <= board.Height();
+  if (!fast) {
+    board.Draw(x, y, FSheet, src);
+    return;
+  }
+  for (int by = src.Top / 16; by <= (src.Bottom - 1) / 16; ++by)
+    for (int bx = src.Left / 16; bx <= (src.Right - 1) / 16; ++bx) {
+      bool& ready = FBlockReady[by * kBlocksX + bx];
+      if (ready) continue;
+      for (int j = 0; j < 16; ++j) {
+        const uint8_t* s = FSheet.ScanLine(by * 16 + j) + bx * 16;
+        uint16_t* d = FCopy.ScanLine(by * 16 + j) + bx * 16;
+        for (int i = 0; i < 16; ++i) d[i] = FCopyTable[s[i]];
+      }
+      ready = true;
+    }
+  const bool masked = FSheet.Transparent && !QuartersSolid(src);
+  // Rows of a fixed width, so that the compiler copies them inline; index 0
+  // keeps the board pixel when the sheet is transparent (four pixels at a
+  // time through the mask).
+  const auto rows = [&](auto width) {
+    for (int j = 0; j < h; ++j) {
+      uint16_t* d = board.ScanLine(y + j) + x;
+      const uint16_t* s = FCopy.ScanLine(src.Top + j) + src.Left;
+      if (!masked) {
+        std::memcpy(d, s, width * 2);
+        continue;
+      }
+      const uint16_t* m = FMask.data() + size_t(src.Top + j) * kSheetWidth + src.Left;
+      for (size_t i = 0; i < width; i += 4) {
+        uint64_t sw, mw, dw;
+        std::memcpy(&sw, s + i, 8);
+        std::memcpy(&mw, m + i, 8);
+        std::memcpy(&dw, d + i, 8);
+        dw = (sw & mw) | (dw & ~mw);
+        std::memcpy(d + i, &dw, 8);
+      }
+    }
+  };
+  if (w == 16) rows(std::integral_constant<size_t, 16>{});
+  else rows(std::integral_constant<size_t, 8>{});
 }
 
 void TQelChipSetGraphic::DrawChip(TVesperBoard& board, int x, int y, int size, TVesperPoint origin,
                                   bool empty) {
   if (empty && FSheet.Transparent) return;
-  board.StretchDraw(TVesperRect::Sized(x, y, size, size), FSheet, ChipRect(origin));
+  if (size == 16) Blit(board, x, y, ChipRect(origin));
+  else board.StretchDraw(TVesperRect::Sized(x, y, size, size), FSheet, ChipRect(origin));
 }

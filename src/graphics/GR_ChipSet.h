@@ -21,17 +21,25 @@
 //   10000..19999 upper chip value - 10000, clamped to 0..143
 // Values 3150..3999, 4600..4999 and 20000 up draw nothing; negative values
 // and 5144..9999 are programming errors ("Assertion failed (GR_ChipSet)").
+//
+// Tiles are drawn through the board's StretchDraw. At size 16 and full
+// opacity, pictures that hold no index 0 (or any picture when the sheet is
+// not transparent) are copied instead from a 16-bit copy of the sheet, made
+// chip by chip on first use with the sheet's current colour table; the
+// result is the same pixels at a fraction of the cost. The sheet's pixels
+// change only through LoadChipSet.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "graphics/VesperBoard.h"
 #include "graphics/VesperRect.h"
 #include "graphics/VesperSheet.h"
 
 class TQelChipSetItem;
-class TVesperBoard;
 
 // One lower-layer cell row (0..161, the rows of the tileset's passage tables).
 struct TQelChipCell {
@@ -100,10 +108,29 @@ class TQelChipSetGraphic {
   void DrawQuarters(TVesperBoard& board, int x, int y, int size, TVesperPoint base,
                     const TQelQuarters& q, int dx);
   void DrawChip(TVesperBoard& board, int x, int y, int size, TVesperPoint origin, bool empty);
+  // Draws an unscaled source rectangle (8-pixel aligned) of the sheet.
+  void Blit(TVesperBoard& board, int x, int y, const TVesperRect& src);
+  // Brings the colour table up to the board's brightness and forgets the
+  // 16-bit copy when the table changed.
+  void SyncColors(const TVesperBoard& board);
+  bool QuartersSolid(const TVesperRect& src) const;
+
+  static constexpr int kQuartersX = kSheetWidth / 8;
+  static constexpr int kQuartersY = kSheetHeight / 8;
+  static constexpr int kBlocksX = kSheetWidth / 16;
 
   const TQelChipSetItem* FTileset = nullptr;
   std::string FFileName;
   TVesperSheet FSheet;
   std::array<TQelChipCell, kCellRows> FCells{};
   std::array<TQelUpperChipCell, kUpperChips> FUpperCells{};
+  // Per 8 x 8 quarter of the sheet: no pixel of index 0.
+  std::array<bool, kQuartersX * kQuartersY> FQuarterSolid{};
+  // The 16-bit copy, the colour table it was made with, and which 16 x 16
+  // blocks of it are up to date.
+  TVesperBoard FCopy;
+  std::array<uint16_t, 256> FCopyTable{};
+  std::array<bool, kBlocksX * (kSheetHeight / 16)> FBlockReady{};
+  // Per sheet pixel: 0xFFFF where the index is not 0.
+  std::vector<uint16_t> FMask;
 };

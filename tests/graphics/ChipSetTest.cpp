@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -242,6 +243,33 @@ TEST_F(TChipSetTest, OpacityLevelBlendsTiles) {
   const uint16_t src = WordOf(Picture.Palette[Picture.At(192 + 3, 3)]);
   const unsigned r = ((src >> 11) * 196u) >> 8, g = (((src >> 5) & 63) * 196u) >> 8, b = ((src & 31) * 196u) >> 8;
   EXPECT_EQ(Board.ScanLine(3)[3], static_cast<uint16_t>((r << 11) | (g << 5) | b));
+}
+
+// Tiles drawn at size 16 and full opacity come from a 16-bit copy of the
+// sheet; they must match the board's own blit of the same picture in every
+// case: after colour and brightness changes, at the board's edges, and with
+// transparent pixels.
+TEST_F(TChipSetTest, CopiedTilesMatchTheBoardBlit) {
+  TVesperBoard reference(48, 48);
+  auto check = [&](int value, TVesperRect src, int x, int y, const char* what) {
+    FillCheck(Board);
+    FillCheck(reference);
+    Graphic.DrawTile(Board, x, y, 16, value, 0);
+    reference.Draw(x, y, Graphic.Sheet(), src);
+    EXPECT_TRUE(std::equal(Board.Pixels(), Board.Pixels() + 48 * 48, reference.Pixels())) << what;
+  };
+  const TVesperRect chip = TVesperRect::Sized(192, 0, 16, 16), disc = TVesperRect::Sized(288 + 16, 128, 16, 16);
+  check(5000, chip, 8, 8, "plain");
+  Graphic.Sheet().OwnColor.SetTone(150, 60, 100, 40, true);
+  check(5000, chip, 8, 8, "toned");
+  Board.Brightness = reference.Brightness = 40;
+  check(5000, chip, 8, 8, "dimmed");
+  Board.Brightness = reference.Brightness = 100;
+  check(5000, chip, -5, 40, "clipped");
+  Graphic.SetTransparent(true);
+  check(10001, disc, 8, 8, "transparent");
+  check(10001, disc, 40, -3, "transparent and clipped");
+  check(5001, TVesperRect::Sized(208, 0, 16, 16), 8, 8, "transparent hole");
 }
 
 // Solidity and emptiness, from pictures with holes punched in.
