@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "graphics/VesperCanvas.h"
 #include "graphics/VesperMath.h"
 #include "graphics/VesperSheet.h"
 #include "platform/Platform.h"
@@ -155,6 +156,37 @@ int ScaleChannel8(int c, int brightness) {
 }
 
 }  // namespace
+
+TVesperBoard::TVesperBoard() = default;
+
+TVesperBoard::TVesperBoard(int width, int height) { SetSize(width, height); }
+
+TVesperBoard::~TVesperBoard() = default;
+
+TVesperBoard::TVesperBoard(const TVesperBoard& other)
+    : Brightness(other.Brightness),
+      FImage(other.FImage),
+      FColumnMap(other.FColumnMap),
+      FRowMap(other.FRowMap),
+      FWidth(other.FWidth),
+      FHeight(other.FHeight) {}
+
+TVesperBoard& TVesperBoard::operator=(const TVesperBoard& other) {
+  if (this != &other) {
+    Brightness = other.Brightness;
+    FImage = other.FImage;
+    FColumnMap = other.FColumnMap;
+    FRowMap = other.FRowMap;
+    FWidth = other.FWidth;
+    FHeight = other.FHeight;
+  }
+  return *this;
+}
+
+TVesperCanvas& TVesperBoard::Canvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TVesperCanvas>(*this);
+  return *FCanvas;
+}
 
 void TVesperBoard::SetSize(int width, int height) {
   width = std::max(width, 0);

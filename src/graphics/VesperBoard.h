@@ -6,17 +6,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/VesperRect.h"
 
 class TVesperSheet;
+class TVesperCanvas;
 class TPlatformDisplay;
 
 class TVesperBoard {
  public:
-  TVesperBoard() = default;
-  TVesperBoard(int width, int height) { SetSize(width, height); }
+  TVesperBoard();
+  TVesperBoard(int width, int height);
+  ~TVesperBoard();
+  // Copies take the image, size and brightness; each board keeps its own canvas.
+  TVesperBoard(const TVesperBoard& other);
+  TVesperBoard& operator=(const TVesperBoard& other);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
@@ -63,6 +69,9 @@ class TVesperBoard {
   void DrawWave(int x, int y, TVesperSheet& sheet, const TVesperRect& srcRect, int halfW, int halfH,
                 int amplitude, int period, uint8_t phase, double zoom);
 
+  // The text drawing context on this board (created on first use).
+  TVesperCanvas& Canvas();
+
   // Hands the whole board to the display, which scales it into its DisplayRect.
   void PresentTo(TPlatformDisplay& display) const;
 
@@ -75,6 +84,7 @@ class TVesperBoard {
   // Column and row maps of the stretch blits, sized with the board.
   std::vector<int> FColumnMap;
   std::vector<int> FRowMap;
+  std::unique_ptr<TVesperCanvas> FCanvas;
   int FWidth = 0;
   int FHeight = 0;
 };
