@@ -1,9 +1,8 @@
-#include <sys/stat.h>
-
 #include <vector>
 
 #include "audio/MidiFile.h"
 #include "audio/MidiSynth.h"
+#include "platform/FileSystem.h"
 
 #if __has_include(<fluidsynth.h>)
 #include <fluidsynth.h>
@@ -12,10 +11,7 @@
 
 namespace {
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool FileExists(const std::string& path) { return !path.empty() && PlatformIsRegularFile(path); }
 
 #ifdef KESTREL_HAVE_FLUIDSYNTH
 
