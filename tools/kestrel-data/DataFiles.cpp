@@ -132,8 +132,9 @@ TJson TDataFiles::Dump(std::span<const uint8_t> bytes, std::string& warning) {
     const uint32_t length = ReadCanonicalBer(stream);
     if (length <= 64 && length <= stream.Remaining()) {
       const auto text = stream.ReadSpan(length);
-      header = std::string(text.begin(), text.end());
-      TJson json = DumpTyped(stream, header.get<std::string>());
+      const std::string name(text.begin(), text.end());
+      header = TChunkJson::TextToJson(name);
+      TJson json = DumpTyped(stream, name);
       if (Build(json) == TBytes(bytes.begin(), bytes.end())) return json;
       warning = "the file does not come back from its typed form";
     } else {
@@ -156,7 +157,7 @@ std::vector<uint8_t> TDataFiles::Build(const TJson& json) {
   if (!json.is_object()) throw EJsonShape("expected a file object");
   if (json.contains("$hex")) return TChunkJson::Unhex(json["$hex"].get<std::string>());
   if (!json.contains("$file") || !json["$file"].is_string()) throw EJsonShape("missing \"$file\"");
-  const std::string header = json["$file"].get<std::string>();
+  const std::string header = TChunkJson::TextFromJson(json["$file"]);
   TStreamWriter out;
   WriteBerString(out, header);
   TJson body = json;
