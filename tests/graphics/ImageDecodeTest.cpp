@@ -368,3 +368,32 @@ TEST(LoadImageFile, EmptyPictureIsRejected) {
     EXPECT_STREQ(e.what(), "Invalid Bitmap Image.");
   }
 }
+
+// Every prefix of a valid file, and every single-byte corruption of it,
+// ends in a picture or the decoder's own error, never anything else.
+TEST(ImageDecoders, TruncatedAndCorruptedFilesFailCleanly) {
+  std::vector<TBytes> rows;
+  for (int y = 0; y < 3; ++y) rows.push_back(Gradient(4 * 3, y));
+  const TBytes png = MakePng({4, 3, 2, 8, {}, FilterRows(rows, 4, 3), {7}});
+  const TBytes xyz = MakeXyz(2, 2, TBytes(772, 5));
+  const TBytes bmp = MakeBmp({3, 2, false, false, {{1, 2, 3}}, {}, {1, 4, 1, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}});
+  for (const TBytes* file : {&png, &xyz, &bmp}) {
+    for (size_t cut = 0; cut <= file->size(); ++cut) {
+      TDecodedImage image;
+      try {
+        LoadImageMemory(image, std::span<const uint8_t>(file->data(), cut));
+      } catch (const EKestrelError&) {
+      }
+    }
+    for (size_t at = 0; at < file->size(); ++at)
+      for (uint8_t flip : {0x01, 0x80, 0xFF}) {
+        TBytes broken = *file;
+        broken[at] ^= flip;
+        TDecodedImage image;
+        try {
+          LoadImageMemory(image, broken);
+        } catch (const EKestrelError&) {
+        }
+      }
+  }
+}
