@@ -290,8 +290,8 @@ void TQelChipSetGraphic::Blit(TVesperBoard& board, int x, int y, const TVesperRe
   // sources wholly on the board; everything else takes the board's path.
   const bool fast = FSheet.Opacity >= 255 && (w == 8 || w == 16) && src.Left >= 0 && src.Top >= 0 &&
                     src.Right <= kSheetWidth && src.Bottom <= kSheetHeight && src.Left % 8 == 0 &&
-                    src.Top % 8 == 0 && x >= 0 && y >= 0 && x + w <= board.Width() &&
-                    y + h <= board.Height();
+                    src.Top % 8 == 0 && x >= 0 && y >= 0 && x <= board.Width() - w &&
+                    y <= board.Height() - h;
   if (!fast) {
     board.Draw(x, y, FSheet, src);
     return;

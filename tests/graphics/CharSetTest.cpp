@@ -22,20 +22,6 @@ using namespace tile_pictures;
 
 constexpr uint16_t kBack = 0xFFFF;
 
-uint16_t WordOf(const TRgb& c) {
-  return static_cast<uint16_t>(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
-}
-
-// One channel blend as the board does it: weights opacity + 1 and 256 - opacity.
-uint16_t Blend(uint16_t src, uint16_t dst, int opacity) {
-  if (opacity >= 255) return src;
-  const unsigned a = static_cast<unsigned>(opacity) + 1, b = 256u - static_cast<unsigned>(opacity);
-  const unsigned r = ((src >> 11) * a + (dst >> 11) * b) >> 8;
-  const unsigned g = (((src >> 5) & 63u) * a + ((dst >> 5) & 63u) * b) >> 8;
-  const unsigned bl = ((src & 31u) * a + (dst & 31u) * b) >> 8;
-  return static_cast<uint16_t>((r << 11) | (g << 5) | bl);
-}
-
 class CharSetTest : public ::testing::Test {
  protected:
   void SetUp() override {

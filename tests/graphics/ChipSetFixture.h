@@ -26,10 +26,6 @@ constexpr uint16_t kBackground = 0xFFFF;  // a word no palette entry of the pict
 constexpr TVesperPoint kNothing = {-1, -1};
 constexpr TVesperPoint kGarbled = {-2, -2};
 
-inline uint16_t WordOf(const TRgb& c) {
-  return static_cast<uint16_t>(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
-}
-
 // The sheet quarter (8-pixel units) shown by the 8 x 8 block at (x, y):
 // kNothing when the block is all background, kGarbled when it is neither
 // untouched nor an exact copy of one quarter.

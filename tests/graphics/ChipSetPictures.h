@@ -39,6 +39,22 @@ inline TRgb Encode(int index, int r, int g, int b) {
   return {static_cast<uint8_t>(r5 << 3), static_cast<uint8_t>(g6 << 2), static_cast<uint8_t>(b5 << 3)};
 }
 
+// The RGB565 word a palette entry shows as with no colour effects.
+inline uint16_t WordOf(const TRgb& c) {
+  return static_cast<uint16_t>(((c.R >> 3) << 11) | ((c.G >> 2) << 5) | (c.B >> 3));
+}
+
+// A blend as the board does it, channel by channel: weights opacity + 1 and
+// 256 - opacity.
+inline uint16_t Blend(uint16_t src, uint16_t dst, int opacity) {
+  if (opacity >= 255) return src;
+  const unsigned a = static_cast<unsigned>(opacity) + 1, b = 256u - static_cast<unsigned>(opacity);
+  const unsigned r = ((src >> 11) * a + (dst >> 11) * b) >> 8;
+  const unsigned g = (((src >> 5) & 63u) * a + ((dst >> 5) & 63u) * b) >> 8;
+  const unsigned bl = ((src & 31u) * a + (dst & 31u) * b) >> 8;
+  return static_cast<uint16_t>((r << 11) | (g << 5) | bl);
+}
+
 inline int IndexOfWord(uint16_t word) {
   const int r5 = word >> 11, g6 = (word >> 5) & 63, b5 = word & 31;
   return (r5 & 3) | ((g6 & 7) << 2) | ((b5 & 7) << 5);

@@ -239,10 +239,7 @@ TEST_F(TChipSetTest, OpacityLevelBlendsTiles) {
   EXPECT_EQ(Graphic.Sheet().Opacity, 195);
   std::fill(Board.Pixels(), Board.Pixels() + 48 * 48, uint16_t{0});
   Graphic.DrawTile(Board, 0, 0, 16, 5000, 0);
-  // A source channel c over black: c x 196 >> 8.
-  const uint16_t src = WordOf(Picture.Palette[Picture.At(192 + 3, 3)]);
-  const unsigned r = ((src >> 11) * 196u) >> 8, g = (((src >> 5) & 63) * 196u) >> 8, b = ((src & 31) * 196u) >> 8;
-  EXPECT_EQ(Board.ScanLine(3)[3], static_cast<uint16_t>((r << 11) | (g << 5) | b));
+  EXPECT_EQ(Board.ScanLine(3)[3], Blend(WordOf(Picture.Palette[Picture.At(192 + 3, 3)]), 0, 195));
 }
 
 // Tiles drawn at size 16 and full opacity come from a 16-bit copy of the
