@@ -132,16 +132,29 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string DisplayText(std::string_view text) {
-  std::string utf8 = IsValidUtf8(text) ? std::string(text) : ShiftJisToUtf8(text);
+  // Messages mix our own UTF-8 (paths on disk) with Shift-JIS from the game
+  // files. Bytes below 0x40 are never part of a Shift-JIS character, so the
+  // text is cut there and each piece is kept when it is UTF-8 and converted
+  // otherwise.
   std::string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r') {
-      out += '\n';
-      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-    } else {
-      out += utf8[i];
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = i;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x40) ++end;
+    if (end > i) {
+      std::string_view piece = text.substr(i, end - i);
+      out += IsValidUtf8(piece) ? std::string(piece) : ShiftJisToUtf8(piece);
+      i = end;
+      continue;
     }
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+    ++i;
   }
   return out;
 }

@@ -20,6 +20,6 @@ inline bool IsShiftJisLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-// Text for a message box or the terminal: a text that is already valid UTF-8
-// is kept, anything else is read as Shift-JIS; "\r\n" and "\r" become "\n".
+// Text for a message box or the terminal: pieces that are already UTF-8 are
+// kept, the rest is read as Shift-JIS; "\r\n" and "\r" become "\n".
 std::string DisplayText(std::string_view text);

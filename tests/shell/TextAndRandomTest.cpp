@@ -26,6 +26,9 @@ TEST(ShiftJis, DisplayText) {
   EXPECT_EQ(DisplayText("a\r\nb"), "a\nb");
   EXPECT_EQ(DisplayText("\x96\xB2"), "\xE5\xA4\xA2");              // Shift-JIS is converted
   EXPECT_EQ(DisplayText("/home/\xE5\xA4\xA2"), "/home/\xE5\xA4\xA2");  // UTF-8 is kept
+  // A UTF-8 folder with a Shift-JIS name whose second byte is a backslash.
+  EXPECT_EQ(DisplayText("The file /\xE5\xA4\xA2/Picture/\x83\x5C\x96\xB2 cannot be opened."),
+            "The file /\xE5\xA4\xA2/Picture/\xE3\x82\xBD\xE5\xA4\xA2 cannot be opened.");
 }
 
 TEST(Random, FixedSequenceForASeed) {
