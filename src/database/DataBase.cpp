@@ -1,6 +1,7 @@
 #include "database/DataBase.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "format/StreamUtils.h"
 #include "shell/Errors.h"
@@ -72,7 +73,10 @@ void TQelDataBase::LoadFromBytes(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> TQelDataBase::SaveToBytes() const {
   TStreamWriter stream;
-  WriteBerString(stream, kHeader);
+  // The header string: its length fits one BER byte.
+  const std::string_view header = kHeader;
+  stream.WriteByte(static_cast<uint8_t>(header.size()));
+  stream.WriteBytes(header.data(), header.size());
   for (const TTableSlot& slot : Slots) {
     WriteBer(stream, slot.ID);
     catalog_detail::WriteSized(stream, [&slot](TStreamWriter& w) {
