@@ -41,7 +41,14 @@ TBinding::TBinding(std::vector<TFieldBinding> rows) : FieldRows(std::move(rows))
     maxId = std::max(maxId, row.ID);
   }
   Index.assign(FieldRows.empty() ? 0 : maxId + 1, -1);
-  for (size_t i = 0; i < FieldRows.size(); ++i) Index[FieldRows[i].ID] = static_cast<int16_t>(i);
+  ById.assign(Index.size(), nullptr);
+  for (size_t i = 0; i < FieldRows.size(); ++i) {
+    const TFieldBinding& row = FieldRows[i];
+    if (!row.Access) throw std::logic_error(std::string("row without access: ") + row.Name);
+    Index[row.ID] = static_cast<int16_t>(i);
+    ById[row.ID] = row.Access.get();
+    CompactRows.push_back({row.ID, row.Access.get()});
+  }
 }
 
 const TFieldBinding* TBinding::FindByName(std::string_view name) const {
@@ -54,7 +61,7 @@ const TFieldBinding* TBinding::FindByName(std::string_view name) const {
 // ---------------------------------------------------------------------------
 
 void TCatalogBaseItem::Reset() {
-  for (const TFieldBinding& row : Binding().Rows()) row.Access->Reset(*this);
+  for (const TBinding::TCompactRow& row : Binding().Compact()) row.Access->Reset(*this);
 }
 
 void TCatalogBaseItem::Assign(const TCatalogBaseItem& source) {
@@ -73,13 +80,13 @@ void TCatalogBaseItem::Read(TStreamReader& stream) {
     if (id == 0) break;
     const uint32_t length = ReadBer(stream);
     TStreamReader payload = stream.SubReader(length);
-    if (const TFieldBinding* row = binding.Find(id)) row->Access->Read(*this, payload);
+    if (const TFieldAccess* access = binding.AccessOf(id)) access->Read(*this, payload);
   }
   AfterRead();
 }
 
 void TCatalogBaseItem::Write(TStreamWriter& stream) const {
-  for (const TFieldBinding& row : Binding().Rows()) {
+  for (const TBinding::TCompactRow& row : Binding().Compact()) {
     if (row.Access->Omitted(*this)) continue;
     WriteBer(stream, row.ID);
     row.Access->WriteBody(*this, stream);

@@ -178,9 +178,20 @@ class TBinding {
   }
   const TFieldBinding* FindByName(std::string_view name) const;
 
+  // The hot paths: the access of a chunk ID (nullptr when not declared), and
+  // every row's ID and access in ascending ID order, in compact arrays.
+  const TFieldAccess* AccessOf(uint32_t id) const { return id < ById.size() ? ById[id] : nullptr; }
+  struct TCompactRow {
+    uint32_t ID;
+    const TFieldAccess* Access;
+  };
+  const std::vector<TCompactRow>& Compact() const { return CompactRows; }
+
  private:
   std::vector<TFieldBinding> FieldRows;
   std::vector<int16_t> Index;  // chunk ID -> row, -1 for none
+  std::vector<const TFieldAccess*> ById;
+  std::vector<TCompactRow> CompactRows;
 };
 
 class TCatalogBaseItem {
