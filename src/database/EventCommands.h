@@ -132,6 +132,8 @@ class TQelEventScriptList {
   // list, or a line of code 0 at depth 0 or at the very end. A code-0 line
   // deeper inside the list only closes a block and does nothing.
   bool EndsAt(int32_t index) const;
+  // A stored position brought into 0 .. Count(); Count() is the end of the list.
+  int32_t ClampIndex(int32_t index) const { return index < 0 ? 0 : (index > Count() ? Count() : index); }
 
   TQelEventScriptLine& Add();
   TQelEventScriptLine& Add(TQelEventScriptLine line);

@@ -129,6 +129,18 @@ TEST(EventScriptList, EndsAt) {
   EXPECT_TRUE(TQelEventScriptList().EndsAt(0));
 }
 
+TEST(EventScriptList, ClampIndexKeepsStoredPositionsInsideTheList) {
+  const TQelEventScriptList list = MakeList({MakeLine(10, 0, ""), MakeLine(0, 0, "")});
+  struct TCase {
+    int32_t Index;
+    int32_t Clamped;
+  };
+  for (const TCase c : {TCase{-5, 0}, TCase{0, 0}, TCase{1, 1}, TCase{2, 2}, TCase{99, 2}}) {
+    EXPECT_EQ(list.ClampIndex(c.Index), c.Clamped) << c.Index;
+  }
+  EXPECT_EQ(TQelEventScriptList().ClampIndex(3), 0);
+}
+
 TEST(ScriptArgs, BehavesLikeAVectorInlineAndOnTheHeap) {
   for (size_t count : {0u, 1u, 6u, 7u, 40u}) {
     TQelScriptArgs args;
