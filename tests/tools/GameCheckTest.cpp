@@ -1,6 +1,7 @@
 // The data tool's game check on a small game folder with known problems.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@ struct TCheckRun {
 };
 
 TCheckRun Check(const std::string& arguments) {
+  EXPECT_TRUE(fs::exists(Tool())) << "the kestrel-data executable is not built at " << Tool();
   const std::string outPath = testing::TempDir() + "kestrel_check_out.txt";
   const int status = std::system((Tool() + " check " + arguments + " >" + outPath + " 2>&1").c_str());
   std::ifstream in(outPath);

@@ -31,6 +31,11 @@ struct TRun {
 };
 
 TRun RunTool(const std::string& arguments) {
+  if (std::FILE* tool = std::fopen(ToolPath().c_str(), "rb")) {
+    std::fclose(tool);
+  } else {
+    ADD_FAILURE() << "the kestrel-data executable is not built at " << ToolPath();
+  }
   const std::string outPath = TempPath("stdout.txt");
   const std::string command = ToolPath() + " " + arguments + " >" + outPath + " 2>&1";
   const int status = std::system(command.c_str());
