@@ -47,6 +47,19 @@ TEST(QelDataBase, HeaderOnlyFileGivesTheResetTables) {
   EXPECT_EQ(db.CommonEvent.Get(1).Script.Count(), 1);
 }
 
+TEST(QelDataBase, EveryTableHasItsTopLevelChunk) {
+  TQelDataBase db;
+  std::vector<uint32_t> ids;
+  for (const TQelDataBase::TTableSlot& slot : db.Tables()) {
+    ids.push_back(slot.ID);
+    EXPECT_NE(slot.List == nullptr, slot.Record == nullptr) << slot.ID;
+  }
+  const std::vector<uint32_t> expected{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 29, 30, 32};
+  EXPECT_EQ(ids, expected);
+  EXPECT_EQ(db.Tables()[9].List, &db.ChipSet);
+  EXPECT_EQ(db.Tables()[10].Record, &db.Vocabulary);
+}
+
 TEST(QelDataBase, TablesAreReadFromTheirChunks) {
   const TBytes file = DatabaseFile({
       Raw(20, List({{1, Record({Str(2, "World")})}, {4, Record({})}})),
