@@ -51,6 +51,10 @@
 //
 // The same table drives Read, Write, Reset and Assign, and is walkable
 // generically (Rows(), each row's metadata and its TFieldAccess) by tools.
+// A row the builder cannot express may be made by hand (a TFieldBinding
+// with its own TFieldAccess) and added to the rows of a built table; every
+// row needs its Access, and its metadata (kind, element size, defaults)
+// must describe the payload it reads and writes, since tools rely on it.
 //
 // Reading is bounded: each payload is read through a sub-reader of exactly L
 // bytes, so a sub-record can never run past its chunk; all lengths are
