@@ -114,6 +114,7 @@ TEST_F(GameCheckTest, ListsEveryProblemWithItsPlace) {
   TQelMap map;
   map.Reset();
   map.ChipSetID = 3;
+  database.Player.Find(1)->FaceFile = "Alex";
   TQelEventPageItem& page = map.Events.GetOrCreate(5).Pages.GetOrCreate(2);
   page.Condition.Flags = TQelEventCondition::kSwitchA;
   page.Condition.SwitchAID = 99;
@@ -131,6 +132,7 @@ TEST_F(GameCheckTest, ListsEveryProblemWithItsPlace) {
       "Kestrel.qdb: common event 1 line 3: switch 40 does not exist",
       "Kestrel.qdb: common event 1 line 4: Music file \"Theme\" not found",
       "Kestrel.qdb: common event 1 line 6: monster group 4 does not exist",
+      "Kestrel.qdb: Heroes 1 FaceFile: FaceSet file \"Alex\" not found",
       "Kestrel.qmt: map 1 encounter 1: monster group 7 does not exist",
       "Kestrel.qmt: map 2: map unit Map0002.qmu is missing",
       "Map0001.qmu: event 5 page 2 condition: switch 99 does not exist",

@@ -153,6 +153,8 @@ TJson TDataFiles::Dump(std::span<const uint8_t> bytes, std::string& warning) {
   return json;
 }
 
+std::string TDataFiles::DataBaseTableName(uint32_t id) { return TopName(kDataBaseNames, id); }
+
 std::vector<uint8_t> TDataFiles::Build(const TJson& json) {
   if (!json.is_object()) throw EJsonShape("expected a file object");
   if (json.contains("$hex")) return TChunkJson::Unhex(json["$hex"].get<std::string>());

@@ -27,4 +27,6 @@ class TDataFiles {
   // The bytes of a file; raises EJsonShape for a document that does not
   // describe one.
   static std::vector<uint8_t> Build(const TJson& json);
+  // The JSON key of a database table ("Heroes" for chunk 11).
+  static std::string DataBaseTableName(uint32_t id);
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "DataFiles.h"
 #include "database/DataBase.h"
 #include "files/FileIO.h"
 #include "files/MapTree.h"
@@ -252,14 +253,14 @@ class TChecker {
       }
     }
     for (const TQelDataBase::TTableSlot& slot : db.Tables()) {
-      const std::string place = file + ": table " + std::to_string(slot.ID);
+      const std::string place = file + ": " + TDataFiles::DataBaseTableName(slot.ID);
       if (slot.Record != nullptr) {
         Resources(place, *slot.Record);
         continue;
       }
       for (int32_t i = 0; i < slot.List->Count(); ++i) {
         const TCatalogItem* item = slot.List->ItemAtBase(i);
-        Resources(place + " record " + std::to_string(item->ID), *item);
+        Resources(place + " " + std::to_string(item->ID), *item);
       }
     }
   }
