@@ -381,6 +381,17 @@ TEST_F(TChipSetTest, ASmallerPictureLeavesTheRestBlankAndALargerOneIsCut) {
   EXPECT_TRUE(Graphic.TileIsSolid(5143));
 }
 
+TEST_F(TChipSetTest, AnotherTilesetOnTheSamePictureBringsItsAnimation) {
+  EXPECT_EQ(Graphic.WaterFrameOffset(72), 2);
+  TQelChipSetItem twin;
+  twin.ChipSetFile = "World";
+  twin.AnimationType = 1;
+  Graphic.SetTileset(&twin);
+  EXPECT_EQ(Graphic.Tileset(), &twin);
+  EXPECT_EQ(Graphic.WaterFrameOffset(72), 0);
+  EXPECT_FALSE(Graphic.Cell(18).IsEmpty);
+}
+
 TEST_F(TChipSetTest, SetTilesetWithNoneUnloadsThePicture) {
   Graphic.SetTileset(nullptr);
   EXPECT_EQ(Graphic.FileName(), "");
