@@ -66,8 +66,57 @@ std::vector<uint8_t> EncodePng(const TVesperBoard& board) {
   return out;
 }
 
-void WritePng(const std::string& path, const TVesperBoard& board) {
-  const std::vector<uint8_t> bytes = EncodePng(board);
+namespace {
+
+std::vector<uint8_t> DeflatePng(const std::vector<uint8_t>& raw) {
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    throw EKestrelError("Zlib Error");
+  packed.resize(packedSize);
+  return packed;
+}
+
+void WritePngBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace
+
+std::vector<uint8_t> EncodePalettePng(int width, int height, std::span<const uint8_t> indices,
+                                      std::span<const uint8_t> paletteRgb) {
+  const size_t entries = paletteRgb.size() / 3;
+  if (width <= 0 || height <= 0 || indices.size() != static_cast<size_t>(width) * static_cast<size_t>(height) ||
+      entries < 1 || entries > 256 || paletteRgb.size() % 3 != 0)
+    throw EKestrelError("Invalid palette picture");
+  std::vector<uint8_t> raw;
+  raw.reserve((static_cast<size_t>(width) + 1) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);  // filter type None
+    const auto row = indices.subspan(static_cast<size_t>(y) * static_cast<size_t>(width), static_cast<size_t>(width));
+    raw.insert(raw.end(), row.begin(), row.end());
+  }
+  std::vector<uint8_t> header;
+  Put32(header, static_cast<uint32_t>(width));
+  Put32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 3, 0, 0, 0});  // depth 8, palette, not interlaced
+
+  std::vector<uint8_t> out = {137, 80, 78, 71, 13, 10, 26, 10};
+  AppendPngChunk(out, "IHDR", header);
+  AppendPngChunk(out, "PLTE", paletteRgb.first(entries * 3));
+  AppendPngChunk(out, "IDAT", DeflatePng(raw));
+  AppendPngChunk(out, "IEND", {});
+  return out;
+}
+
+void WritePalettePng(const std::string& path, int width, int height, std::span<const uint8_t> indices,
+                     std::span<const uint8_t> paletteRgb) {
+  WritePngBytes(path, EncodePalettePng(width, height, indices, paletteRgb));
+}
+
+void WritePng(const std::string& path, const TVesperBoard& board) { WritePngBytes(path, EncodePng(board)); }
+
+namespace {
+
+void WritePngBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string temporary = path + ".tmp";
   {
     std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(temporary.c_str(), "wb"));
@@ -86,3 +135,5 @@ void WritePng(const std::string& path, const TVesperBoard& board) {
     throw EFileError("Cannot create file " + path + " (" + std::strerror(error) + ")");
   }
 }
+
+}  // namespace

@@ -18,3 +18,13 @@ std::vector<uint8_t> EncodePng(const TVesperBoard& board);
 // Writes through a temporary file renamed over the target, so a failed
 // write never leaves a half file. Raises EFileError on failure.
 void WritePng(const std::string& path, const TVesperBoard& board);
+
+// The PNG bytes of an 8-bit palette picture: indices holds width x height
+// palette indices, rows top-down; paletteRgb holds 3 bytes (red, green,
+// blue) per entry, 1 to 256 entries. No transparency chunk is written: the
+// player treats index 0 as transparent where a picture's use says so.
+std::vector<uint8_t> EncodePalettePng(int width, int height, std::span<const uint8_t> indices,
+                                      std::span<const uint8_t> paletteRgb);
+// Writes EncodePalettePng's bytes like WritePng. Raises EFileError.
+void WritePalettePng(const std::string& path, int width, int height, std::span<const uint8_t> indices,
+                     std::span<const uint8_t> paletteRgb);

@@ -1,0 +1,43 @@
+// kestrel-rtp OUTDIR: writes the free run-time package (pictures, sounds,
+// music and tileset data, all made here by code) under OUTDIR.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "RtpBattle.h"
+#include "RtpChipSets.h"
+#include "RtpMusic.h"
+#include "RtpSound.h"
+#include "RtpSprites.h"
+#include "RtpSystem.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kestrel-rtp OUTDIR\n");
+    return 2;
+  }
+  try {
+    const std::string out = argv[1];
+    auto folder = [&](const char* name) {
+      const std::string path = out + "/" + name;
+      std::filesystem::create_directories(path);
+      return path;
+    };
+    TRtpSystemArt::WriteSystem(folder("System"));
+    TRtpSystemArt::WriteSystem2(folder("System2"));
+    TRtpChipSets::WriteAll(folder("ChipSet"));
+    TRtpSprites::WriteCharSets(folder("CharSet"));
+    TRtpSprites::WriteFaceSets(folder("FaceSet"));
+    TRtpBattleArt::WritePanoramas(folder("Panorama"));
+    TRtpBattleArt::WriteMonsters(folder("Monster"));
+    TRtpBattleArt::WriteBackdrops(folder("Backdrop"));
+    TRtpBattleArt::WriteEffects(folder("Battle"));
+    TRtpSound::WriteAll(folder("Sound"));
+    TRtpMusic::WriteAll(folder("Music"));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kestrel-rtp: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
