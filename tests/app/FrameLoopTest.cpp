@@ -92,6 +92,23 @@ TEST_F(FrameLoop, HoldingF12FromTheStartKeepsTheResetPause) {
   EXPECT_EQ(System.FrameCounter, 0u);  // never left the pause
 }
 
+TEST_F(FrameLoop, LaggingSkipsDrawingButNotUpdating) {
+  Start("");
+  std::vector<uint64_t> presents;
+  Display->OnFrameCompleted = [&](uint64_t index) {
+    presents.push_back(Platform->HeadlessDisplayObject().PresentCount());
+    if (index == 50) static_cast<THeadlessClock&>(Platform->Clock()).Advance(250);  // 15 frames late
+    if (index + 1 >= 80) throw EKestrelRunEnd();
+  };
+  EXPECT_THROW(Display->Run(), EKestrelRunEnd);
+  // Before the stall every pass presents; right after it, while ten or more
+  // frames behind, passes update (the counter runs on) without presenting.
+  EXPECT_EQ(presents[50] - presents[49], 1u);
+  EXPECT_EQ(presents[52], presents[50]);
+  EXPECT_EQ(presents[79] - presents[78], 1u);
+  EXPECT_EQ(System.FrameCounter, 60u);
+}
+
 TEST_F(FrameLoop, BattleTestEndsTheLoopWhenTheBattleIsLeft) {
   TShellSettings& settings = ShellSettings();
   settings.BattleTestMode = settings.TestPlayMode = true;
