@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCorpusCase{"UnknownHeader", Cat({Header("Something"), {0x00}}), "\"$hex\""},
         TCorpusCase{"HeaderNotText", Cat({Header("\xff\xfe"), {0x00}}), "\"$file\": {"},
         TCorpusCase{"EmptyFile", {}, "\"$hex\": \"\""},
+        TCorpusCase{"DataBaseChunkZero", Cat({kDbHead, {0x00, 0x01, 0x07}}), "\"id\": 0"},
         TCorpusCase{"DataBaseUnknownTable", Cat({kDbHead, {0x63, 0x01, 0x00, 0x17, 0x01, 0x00}}), "\"Switches\": []"},
         TCorpusCase{"SaveNaN", Cat({Header("QelSaveData"), {0x64, 0x0B, 0x01, 0x08, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F, 0x00}}),
                     "\"hex\": \"000000000000f87f\""}),

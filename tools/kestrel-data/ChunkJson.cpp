@@ -638,7 +638,7 @@ void TChunkJson::BuildRecord(const TJson& json, const TSlotTable& slots, bool wi
     if (!raw.is_array()) throw EJsonShape("$raw: expected an array");
     for (const TJson& chunk : raw) {
       if (!chunk.is_object() || !chunk.contains("id")) throw EJsonShape("$raw: expected {\"id\", \"hex\"}");
-      const auto id = static_cast<uint32_t>(IntegerOf(chunk["id"], 1, std::numeric_limits<uint32_t>::max(), "$raw id"));
+      const auto id = static_cast<uint32_t>(IntegerOf(chunk["id"], 0, std::numeric_limits<uint32_t>::max(), "$raw id"));
       entries.push_back({id, false, {}, rawCount++, HexOf(chunk, "$raw")});
     }
   }
