@@ -108,7 +108,6 @@ TEST_F(SystemGraphicTest, NothingIsDrawnBelowEightPixels) {
   for (auto [w, h] : {std::pair{7, 40}, {40, 7}, {0, 0}, {-20, 30}}) {
     TVesperSheet s(48, 48);
     Graphic.DrawWindowFrame(s, 2, 2, w, h);
-    TVesperRect r;
     Graphic.DrawCursorBox(s, TVesperRect::Sized(2, 2, w, h), 0);
     EXPECT_TRUE(s.IsRectEmpty(s.GetBounds())) << w << "x" << h;
   }
