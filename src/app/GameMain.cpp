@@ -28,7 +28,11 @@
 #include "shell/Random.h"
 #include "shell/ShiftJis.h"
 #include "shell/Singletons.h"
+#include "world/QelgMap.h"
+#include "world/QelgPanorama.h"
 #include "world/QelgSystem.h"
+#include "world/QelgSystemServices.h"
+#include "world/WorldAccess.h"
 
 namespace {
 
@@ -151,8 +155,19 @@ void CreateGameObjects(TGameSession& session) {
   SetQelgSaveData(session.SaveData.get());
   session.System = std::make_unique<TQelgSystem>();
   SetQelgSystem(session.System.get());
+  // World state: the system state (chunk 101), the map (111) and the
+  // panorama (112); ResetWorld resets each registered object.
+  session.SystemServices = std::make_unique<TQelgSystemFacade>();
+  session.System->AttachServices(session.SystemServices.get());
+  session.SaveData->Register(101, *session.System);
+  session.Panorama = std::make_unique<TQelgPanorama>();
+  SetQelgPanorama(session.Panorama.get());
+  session.WorldMap = std::make_unique<TQelgMap>();
+  session.WorldMap->AttachPanorama(session.Panorama.get());
+  SetQelgMap(session.WorldMap.get());
+  session.SaveData->Register(111, *session.WorldMap);
+  session.SaveData->Register(112, *session.Panorama);
   session.SaveData->ResetWorld();
-  session.System->Reset();
   // 8. Gap: the message pool and the message window.
   // 9. The nine scenes, in scene-number order.
   session.Scenes = std::make_unique<TGameScenes>();
@@ -211,6 +226,8 @@ TGameSession::~TGameSession() {
   // The accessors must not outlive their objects.
   SetSceneHost(nullptr);
   SetGameScenes(nullptr);
+  SetQelgMap(nullptr);
+  SetQelgPanorama(nullptr);
   SetQelgSystem(nullptr);
   SetQelgSaveData(nullptr);
   SetDataBase(nullptr);

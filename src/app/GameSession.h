@@ -14,6 +14,9 @@ class TQelMapTree;
 class TQelMap;
 class TQelgSaveData;
 class TQelgSystem;
+class TQelgSystemFacade;
+class TQelgMap;
+class TQelgPanorama;
 class TGameScenes;
 class TGameSceneHost;
 class THeadlessRunner;
@@ -34,6 +37,10 @@ struct TGameSession {
   std::unique_ptr<TQelDataBase> DataBase;
   std::unique_ptr<TQelgSaveData> SaveData;
   std::unique_ptr<TQelgSystem> System;
+  // World state beside the system state: its services, the map, the panorama.
+  std::unique_ptr<TQelgSystemFacade> SystemServices;
+  std::unique_ptr<TQelgPanorama> Panorama;
+  std::unique_ptr<TQelgMap> WorldMap;
   std::unique_ptr<TGameScenes> Scenes;
   std::unique_ptr<TGameSceneHost> SceneHost;
 };
