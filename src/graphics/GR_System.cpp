@@ -94,7 +94,11 @@ void TQelSystemGraphic::Load(const std::string& skinName, const std::string& sys
     FrameOverlay.LoadFromFile(FindResourceFile(frameName, "Frame", PictureExtensions), true);
 }
 
-void TQelSystemGraphic::SetFont(int choice) { FontChoice = choice; }
+void TQelSystemGraphic::SetFont(int choice) {
+  FontChoice = choice;
+  // Opens the face's files now rather than in the frame that first shows text.
+  Font().UsesBuiltinFace();
+}
 
 void TQelSystemGraphic::SetFontFiles(const TFontFiles& gothic, const TFontFiles& mincho) {
   FGothicFiles = gothic;
@@ -261,7 +265,8 @@ void TQelSystemGraphic::DrawTimer(TVesperBoard& board, int x, int y, int frames)
 }
 
 void TQelSystemGraphic::DrawIcon(TVesperBoard& board, int x, int y, int column, int row) {
-  if (column < 0 || column > 3 || row < 0 || row > 3) return;
+  // Cells this far out lie outside the skin; the guard keeps the arithmetic in range.
+  if (column < -32 || column > 32 || row < -32 || row > 32) return;
   board.Draw(x, y, Skin, TVesperRect::Sized(128 + 8 * column, 8 * row, 8, 8));
 }
 
@@ -283,7 +288,8 @@ void TQelSystemGraphic::DrawGaugeFrom(TVesperBoard& board, TVesperSheet& sheet, 
 }
 
 void TQelSystemGraphic::DrawGauge(TVesperBoard& board, int x, int y, int kind, int fill) {
-  if (kind < 0 || kind > 2) return;
+  // Rows outside the picture draw nothing; the guard keeps the arithmetic in range.
+  if (kind < -2 || kind > 3) return;
   DrawGaugeFrom(board, System2, 32 + 16 * kind, x, y, fill);
 }
 

@@ -41,7 +41,7 @@ class TQelSystemGraphic {
   // cleared). Pictures are cut or padded to the fixed sizes. A missing or
   // broken picture raises the picture error.
   void Load(const std::string& skinName, const std::string& system2Name, const std::string& frameName);
-  // 0 the gothic face, any other value the mincho face.
+  // 0 the gothic face, any other value the mincho face; its files are opened now.
   void SetFont(int choice);
   // The font files of both faces (the installed ones by default); glyphs
   // already rasterised are forgotten.
