@@ -18,8 +18,11 @@ struct TEntry {
   bool IsFolder = false;
 };
 
-// Folder path -> lower-cased UTF-8 entry name -> entry.
-using TFolderIndex = std::unordered_map<std::string, TEntry>;
+// One folder's entries by their exact UTF-8 name and by that name in lower case.
+struct TFolderIndex {
+  std::unordered_map<std::string, TEntry> Exact;
+  std::unordered_map<std::string, TEntry> Folded;
+};
 
 // A folder holds at most this many entries in the index; a larger listing
 // is cut off rather than growing without bound.
@@ -29,13 +32,6 @@ std::string AsciiLower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-// The key a name is filed under: its UTF-8 form in lower case. Names on
-// disk that are not UTF-8 (copied from the original system without
-// conversion) are read as Shift-JIS.
-std::string KeyOf(const std::string& diskName) {
-  return AsciiLower(IsValidUtf8(diskName) ? diskName : ShiftJisToUtf8(diskName));
 }
 
 class TResourceIndex {
@@ -48,9 +44,16 @@ class TResourceIndex {
   std::string Find(const std::string& folder, const std::string& utf8Name, bool wantFolder) {
     std::lock_guard<std::mutex> lock(Mutex);
     const TFolderIndex& index = Listing(folder);
-    auto it = index.find(AsciiLower(utf8Name));
-    if (it == index.end() || it->second.IsFolder != wantFolder) return {};
-    return folder + it->second.Name + (wantFolder ? "/" : "");
+    // The exact spelling first, so that of "Hero.png" and "hero.png" side by
+    // side each name finds its own file.
+    const TEntry* entry = nullptr;
+    if (auto exact = index.Exact.find(utf8Name); exact != index.Exact.end()) {
+      entry = &exact->second;
+    } else if (auto folded = index.Folded.find(AsciiLower(utf8Name)); folded != index.Folded.end()) {
+      entry = &folded->second;
+    }
+    if (!entry || entry->IsFolder != wantFolder) return {};
+    return folder + entry->Name + (wantFolder ? "/" : "");
   }
 
   void Clear() {
@@ -65,15 +68,15 @@ class TResourceIndex {
     TFolderIndex& index = Folders[folder];
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end && index.size() < kMaxEntries; it.increment(ec)) {
+    for (; !ec && it != end && index.Exact.size() < kMaxEntries; it.increment(ec)) {
       std::error_code typeError;
       bool isFolder = it->is_directory(typeError);
       bool isFile = !isFolder && it->is_regular_file(typeError);
       if (!isFolder && !isFile) continue;
       std::string name = it->path().filename().string();
-      // An exact spelling beats a case variant filed under the same key.
-      auto [pos, inserted] = index.emplace(KeyOf(name), TEntry{name, isFolder});
-      if (!inserted && KeyOf(name) == name) pos->second = TEntry{name, isFolder};
+      const std::string utf8 = IsValidUtf8(name) ? name : ShiftJisToUtf8(name);
+      index.Exact.emplace(utf8, TEntry{name, isFolder});
+      index.Folded.emplace(AsciiLower(utf8), TEntry{name, isFolder});
     }
     return index;
   }

@@ -56,6 +56,13 @@ TEST_F(ResourceFinderTest, MatchesRegardlessOfLetterCaseAndKeepsTheDiskName) {
   EXPECT_EQ(FindResourceFile("Hero1", "CharSet", PictureExtensions), Game + "charset/HERO1.PNG");
 }
 
+TEST_F(ResourceFinderTest, ExactSpellingWinsOverACaseVariant) {
+  Root.Write("game/Picture/Hero.png");
+  Root.Write("game/Picture/hero.png");
+  EXPECT_EQ(FindResourceFile("Hero", "Picture", PictureExtensions), Game + "Picture/Hero.png");
+  EXPECT_EQ(FindResourceFile("hero", "Picture", PictureExtensions), Game + "Picture/hero.png");
+}
+
 TEST_F(ResourceFinderTest, ShiftJisNameMatchesUtf8NameOnDisk) {
   // "ソ" (0x83 0x5C: its second byte is a backslash) and "夢" in Shift-JIS.
   Root.Write("game/Sound/\xE3\x82\xBD\xE5\xA4\xA2.wav");
