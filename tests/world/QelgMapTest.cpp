@@ -5,9 +5,11 @@
 #include "database/ChipSet.h"
 #include "files/MapTree.h"
 #include "files/FilesAccess.h"
+#include "files/FilesTestUtil.h"
 #include "files/MapUnit.h"
 #include "format/RecordChecks.h"
 #include "shell/Errors.h"
+#include "shell/GameConfig.h"
 #include "world/QelgPanorama.h"
 #include "world/WorldTestUtil.h"
 
@@ -379,6 +381,77 @@ TEST(QelgMapRecord, NewGameLayout) {
   EXPECT_EQ(map.EncounterSteps, -1);
   EXPECT_EQ(map.LowerSubstitution[143], 143);
   EXPECT_EQ(map.EventRecords, std::vector<uint8_t>{0});
+}
+
+}  // namespace
+
+namespace {
+
+// A map unit file in a game folder of its own.
+class QelgMapLoadFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildMapUnit(Source, 40, 30, 0);
+    Source.PanoramaEnabled = true;
+    Source.PanoramaName = "NoSuchPicture";
+    Source.PanoramaLoopX = true;
+    WriteBytesTo(Folder / "Map0003.qmu", Source.WriteFile());
+    SetGameFolder(Folder.Folder());
+    SetQelMap(&Unit);
+    Hero.Map = 3;
+    Hero.X = 30;
+    Hero.Y = 25;
+    Cast.HeroCharacter = &Hero;
+    Map.AttachCast(&Cast);
+    Map.AttachPanorama(&Panorama);
+  }
+  void TearDown() override {
+    SetQelMap(nullptr);
+    SetGameFolder("");
+  }
+  TTempFolder Folder;
+  TQelMap Source;
+  TQelMap Unit;
+  TFakeCharacter Hero;
+  TFakeCast Cast;
+  TQelgPanorama Panorama;
+  TQelgMap Map;
+};
+
+TEST_F(QelgMapLoadFile, LoadsTheHerosMapAndPlacesTheCamera) {
+  int loaded = 0;
+  Map.Hooks().MapLoaded = [&] { ++loaded; };
+  Map.ScrollX = 77;
+  Map.SubstituteTiles(0, 1, 2);
+  Map.LoadMap(true);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(Map.MapUnit(), &Unit);
+  EXPECT_EQ(Unit.ID, 3);
+  EXPECT_EQ(Map.Width(), 40);
+  EXPECT_EQ(Map.LowerSubstitution[1], 1);
+  // 30 x 256 - 2304 and 25 x 256 - 1792, clamped to the far edges.
+  EXPECT_EQ(Map.ScrollX, 5120);
+  EXPECT_EQ(Map.ScrollY, 3840);
+  // A missing panorama picture shows a blank cell that scrolls.
+  EXPECT_TRUE(Panorama.Shown);
+  EXPECT_TRUE(Panorama.HorizontalScroll);
+  EXPECT_EQ(Panorama.ImageWidth, 16);
+  EXPECT_EQ(Panorama.MapWidth, 40);
+  EXPECT_EQ(Panorama.CameraX, 5120);
+}
+
+TEST_F(QelgMapLoadFile, MissingFilesFailAndGeneratedMapsAreBuilt) {
+  Hero.Map = 4;
+  EXPECT_THROW(Map.LoadMap(true), EKestrelError);
+  Source.GeneratorEnabled = true;
+  WriteBytesTo(Folder / "Map0004.qmu", Source.WriteFile());
+  int generated = 0;
+  Map.Hooks().GenerateLayers = [&](TQelMap& unit) {
+    ++generated;
+    EXPECT_EQ(&unit, &Unit);
+  };
+  Map.LoadMap(true);
+  EXPECT_EQ(generated, 1);
 }
 
 }  // namespace
