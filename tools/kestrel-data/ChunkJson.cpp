@@ -542,9 +542,9 @@ void TChunkJson::DumpRecord(TJson& target, TStreamReader& stream, const TSlotTab
       if (!Omittable(slot)) absent.push_back(slot.Name);
       continue;
     }
-    target[slot.Name] = values[at];
+    target[slot.Name] = std::move(values[at]);
     if (slot.Row != nullptr && slot.Row->Omittable()) {
-      const auto& p = chunks[at].Payload;
+      const auto& p = chunks[at].Payload;  // values[at] was moved, the payload is still there
       if (TBytes(p.begin(), p.end()) == DefaultValuePayload(*slot.Row)) explicitDefaults.push_back(slot.Name);
     }
   }
@@ -609,7 +609,7 @@ void TChunkJson::BuildRecord(const TJson& json, const TSlotTable& slots, bool wi
       names(value, absent, "$absent");
     } else if (key.empty() || key[0] != '$') {
       if (slots.FindByName(key) == nullptr) throw EJsonShape("unknown field \"" + key + "\"");
-    } else if (key != "$id" && key != "$raw" && key != "$order" && key != "$trailing") {
+    } else if (key != "$id" && key != "$raw" && key != "$order" && key != "$trailing" && key != "$file") {
       throw EJsonShape("unknown key \"" + key + "\"");
     }
   }

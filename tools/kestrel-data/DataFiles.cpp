@@ -102,11 +102,11 @@ TJson DumpTyped(TStreamReader& stream, const std::string& header) {
     json["SelectedItem"] = static_cast<int32_t>(ReadCanonicalBer(stream));
     TJson start = TJson::object();
     TChunkJson::DumpRecord(start, stream, TSlotTable::Of(StartPositionBinding()), true, true);
-    json["StartPositions"] = start;
+    json["StartPositions"] = std::move(start);
   } else if (header == kMapUnitHeader) {
     TJson map = TJson::object();
     TChunkJson::DumpRecord(map, stream, TSlotTable::Of(MapBinding()), true, true);
-    json["Map"] = map;
+    json["Map"] = std::move(map);
   } else {
     throw EJsonShape("unknown file header \"" + header + "\"");
   }
@@ -162,13 +162,12 @@ std::vector<uint8_t> TDataFiles::Build(const TJson& json) {
   const std::string header = TChunkJson::TextFromJson(json["$file"]);
   TStreamWriter out;
   WriteBerString(out, header);
-  TJson body = json;
-  body.erase("$file");
+  const TJson& body = json;  // "$file" is passed over by the record builder
   if (header == kDataBaseHeader || header == kSaveHeader) {
     TChunkJson::BuildRecord(body, header == kDataBaseHeader ? DataBaseSlots() : SaveSlots(), false, out);
   } else if (header == kMapTreeHeader) {
     for (const auto& [key, value] : body.items()) {
-      if (key != "Items" && key != "TreeOrder" && key != "SelectedItem" && key != "StartPositions") {
+      if (key != "$file" && key != "Items" && key != "TreeOrder" && key != "SelectedItem" && key != "StartPositions") {
         throw EJsonShape("unknown key \"" + key + "\" in a map tree");
       }
     }
@@ -182,7 +181,7 @@ std::vector<uint8_t> TDataFiles::Build(const TJson& json) {
                             true, out);
   } else if (header == kMapUnitHeader) {
     for (const auto& [key, value] : body.items()) {
-      if (key != "Map") throw EJsonShape("unknown key \"" + key + "\" in a map unit");
+      if (key != "$file" && key != "Map") throw EJsonShape("unknown key \"" + key + "\" in a map unit");
     }
     TChunkJson::BuildRecord(body.value("Map", TJson::object()), TSlotTable::Of(MapBinding()), true, out);
   } else {
