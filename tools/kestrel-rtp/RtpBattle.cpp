@@ -1,0 +1,278 @@
+#include "RtpBattle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "RtpCanvas.h"
+
+namespace {
+
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// A dithered shade between two whole shades of a ramp.
+uint8_t Dither(int x, int y, int ramp, double shade) {
+  const int base = static_cast<int>(std::floor(shade));
+  return Shade(ramp, base + ((shade - base) * 16 > kBayer[y & 3][x & 3] ? 1 : 0));
+}
+
+// A puffy cloud of overlapping lit balls; wraps around width w.
+void Cloud(TRtpCanvas& c, double cx, double cy, double size, uint32_t seed, int w) {
+  for (int k = 0; k < 7; ++k) {
+    const double dx = (static_cast<int>(Hash(static_cast<uint32_t>(k), 1, seed) % 100) - 50) / 50.0 * size * 1.6;
+    const double dy = (static_cast<int>(Hash(static_cast<uint32_t>(k), 2, seed) % 100) - 50) / 100.0 * size * 0.6;
+    const double r = size * (0.5 + (Hash(static_cast<uint32_t>(k), 3, seed) % 50) / 100.0);
+    for (int wrap = -1; wrap <= 1; ++wrap) c.Ball(cx + dx + wrap * w, cy + dy, r * 1.3, r * 0.8, kCream, 5);
+  }
+}
+
+void Sky(TRtpCanvas& c, int w, int h, int top, int bottom, int ramp, double from, double to) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < w; ++x) c.Set(x, y, Dither(x, y, ramp, from + (to - from) * (y - top) / std::max(1, h - 1)));
+}
+
+// A ridge of hills or mountains: height per column from summed waves,
+// periodic over the width.
+void Ridge(TRtpCanvas& c, int w, int baseY, double amp, int waves, uint32_t seed, int ramp, int shade, bool peaks) {
+  for (int x = 0; x < w; ++x) {
+    double height = 0;
+    for (int k = 1; k <= 3; ++k) {
+      const double phase = (Hash(static_cast<uint32_t>(k), seed) % 628) / 100.0;
+      height += std::sin(2 * std::numbers::pi * x * waves * k / w + phase) / k;
+    }
+    if (peaks) height = std::abs(height);
+    const int top = baseY - static_cast<int>(amp * (0.6 + 0.4 * height));
+    for (int y = top; y < c.Height(); ++y) {
+      const int depth = y - top;
+      int s = shade + (depth < 2 ? 1 : 0) - depth / 14;
+      if (peaks && depth < 5 && amp > 20) s = 6;  // snowy tops on the far range
+      c.Set(x, y, Shade(ramp, s));
+    }
+  }
+}
+
+void Outlined(TRtpCanvas& c) { c.Outline(0, 0, c.Width(), c.Height()); }
+
+void Eye(TRtpCanvas& c, int x, int y, int ramp) {
+  c.Fill(x, y, 3, 3, Shade(ramp, 6));
+  c.Fill(x + 1, y + 1, 2, 2, kInk);
+  c.Set(x, y, kWhite);
+}
+
+void WriteSlime(const std::string& folder) {
+  TRtpCanvas c(56, 48);
+  c.Ball(28, 30, 25, 16, kBlue, 4);
+  c.Ball(28, 20, 14, 14, kBlue, 4);
+  c.Ellipse(19, 18, 4, 3, Shade(kBlue, 7));
+  c.Set(18, 17, kWhite);
+  Eye(c, 20, 27, kBlue), Eye(c, 33, 27, kBlue);
+  c.Fill(24, 36, 8, 1, Shade(kDeep, 1));
+  Outlined(c);
+  c.Save(folder + "/Slime.png");
+}
+
+void WriteBat(const std::string& folder) {
+  TRtpCanvas c(80, 56);
+  for (int side = -1; side <= 1; side += 2)
+    for (int k = 0; k < 30; ++k) {
+      const int x = 40 + side * (8 + k);
+      const int top = 18 - k / 3 + (k > 20 ? (k - 20) : 0);
+      const int bottom = 24 + k / 4 - ((k % 10) > 6 ? ((k % 10) - 6) * 2 : 0);
+      for (int y = top; y <= bottom; ++y) c.Set(x, y, Shade(kPurple, y - top < 2 ? 4 : (k % 10 == 0 ? 1 : 2)));
+    }
+  c.Ball(40, 28, 10, 11, kPurple, 3);
+  for (int s = -1; s <= 1; s += 2)
+    for (int j = 0; j < 6; ++j) c.Fill(40 + s * 6 - (s < 0 ? 2 : 0) + s * (j / 3), 13 + j, 3 - j / 2, 1, Shade(kPurple, 3));
+  c.Fill(34, 25, 4, 3, Shade(kRed, 6)), c.Fill(43, 25, 4, 3, Shade(kRed, 6));
+  c.Set(35, 26, kWhite), c.Set(44, 26, kWhite);
+  c.Set(37, 33, kWhite), c.Set(43, 33, kWhite), c.Set(37, 34, kWhite), c.Set(43, 34, kWhite);
+  c.Fill(37, 32, 7, 1, kInk);
+  Outlined(c);
+  c.Save(folder + "/Bat.png");
+}
+
+void WriteGoblin(const std::string& folder) {
+  TRtpCanvas c(64, 88);
+  c.Fill(22, 64, 8, 20, Shade(kOlive, 2)), c.Fill(35, 64, 8, 20, Shade(kOlive, 2));
+  c.Fill(20, 82, 11, 5, Shade(kWood, 1)), c.Fill(34, 82, 11, 5, Shade(kWood, 1));
+  c.Ball(32, 54, 16, 16, kWood, 3);   // tunic
+  c.Fill(17, 58, 30, 3, Shade(kWood, 1));
+  c.Ball(13, 52, 5, 12, kGrass, 3);   // arms
+  c.Ball(51, 52, 5, 12, kGrass, 3);
+  // club in the right hand
+  for (int k = 0; k < 26; ++k) c.Ball(54 + k * 0.15, 60 - k, 2.5 + k * 0.08, 2.5 + k * 0.08, kWood, 4);
+  c.Ball(32, 24, 17, 16, kGrass, 4);  // head
+  for (int s = -1; s <= 1; s += 2)      // pointed ears
+    for (int k = 0; k < 10; ++k) c.Fill(32 + s * (15 + k) - (s < 0 ? 1 : 0), 20 + k / 3, 2, 4 - k / 3, Shade(kGrass, 4 - k / 5));
+  Eye(c, 23, 21, kGold), Eye(c, 37, 21, kGold);
+  c.Fill(22, 18, 6, 1, kInk), c.Fill(37, 18, 6, 1, kInk);
+  c.Fill(25, 32, 14, 2, kInk);
+  c.Set(27, 31, kWhite), c.Set(36, 31, kWhite);
+  c.Ball(32, 27, 3, 2.5, kGrass, 3);
+  Outlined(c);
+  c.Save(folder + "/Goblin.png");
+}
+
+void WriteGolem(const std::string& folder) {
+  TRtpCanvas c(112, 112);
+  c.Ball(38, 96, 13, 14, kStone, 3), c.Ball(74, 96, 13, 14, kStone, 3);   // legs
+  c.Ball(56, 62, 34, 30, kStone, 3);                                       // body
+  c.Ball(16, 60, 13, 24, kStone, 3), c.Ball(96, 60, 13, 24, kStone, 2);   // arms
+  c.Ball(14, 86, 11, 9, kStone, 4), c.Ball(98, 86, 11, 9, kStone, 3);     // fists
+  c.Ball(56, 24, 18, 16, kStone, 4);                                       // head
+  // cracks and moss
+  c.Line(44, 50, 52, 66, Shade(kStone, 0)), c.Line(52, 66, 48, 78, Shade(kStone, 0));
+  c.Line(70, 44, 76, 58, Shade(kStone, 0));
+  for (int i = 0; i < 40; ++i) {
+    const int x = 30 + static_cast<int>(Hash(static_cast<uint32_t>(i), 7) % 52), y = 36 + static_cast<int>(Hash(static_cast<uint32_t>(i), 8) % 10);
+    if (c.Get(x, y) != kKey) c.Set(x, y, Shade(kGrass, 3 + static_cast<int>(i % 2)));
+  }
+  c.Fill(44, 20, 8, 4, Shade(kIce, 7)), c.Fill(60, 20, 8, 4, Shade(kIce, 7));  // glowing eyes
+  c.Fill(46, 21, 4, 2, kWhite), c.Fill(62, 21, 4, 2, kWhite);
+  Outlined(c);
+  c.Save(folder + "/Golem.png");
+}
+
+// One 96 x 96 effect cell at (x, y) in frame f (0 to 4) of effect kind.
+void EffectCell(TRtpCanvas& c, int x0, int y0, int kind, int f) {
+  TRtpCanvas e(96, 96);
+  const double t = f / 4.0;
+  switch (kind) {
+    case 0: {  // slash: a bright arc sweeping from the upper right
+      const double reach = 0.35 + 0.65 * std::min(1.0, t * 1.6);
+      for (int k = 0; k < 200; ++k) {
+        const double a = k / 199.0;
+        if (a > reach) break;
+        const double fade = f >= 3 ? (f - 2) * 0.35 : 0;
+        if (a < fade) continue;
+        const double px = 78 - a * 60, py = 16 + a * 64 + std::sin(a * std::numbers::pi) * -10;
+        const double w = 1.2 + 3.5 * std::sin(a * std::numbers::pi);
+        e.Ellipse(px, py, w, w, Shade(kIce, 5));
+        e.Ellipse(px, py, w * 0.5, w * 0.5, kWhite);
+      }
+      break;
+    }
+    case 1: {  // impact: a star burst that grows and breaks up
+      const double r = 10 + 30 * t;
+      for (int k = 0; k < 8; ++k) {
+        const double a = k * std::numbers::pi / 4 + 0.3;
+        for (double d = r * 0.3 * (f >= 3 ? 2 : 1); d < r; d += 0.5) {
+          const double w = (1 - d / r) * 5 + 0.5;
+          e.Ellipse(48 + std::cos(a) * d, 48 + std::sin(a) * d, w, w, Shade(kGold, 6));
+        }
+      }
+      if (f < 3) e.Ball(48, 48, 12 - f * 3, 12 - f * 3, kGold, 5), e.Ellipse(48, 48, 5 - f, 5 - f, kWhite);
+      break;
+    }
+    case 2: {  // fire: licking flames rising from the base
+      for (int k = 0; k < 7; ++k) {
+        const double cx = 20 + k * 9 + std::sin(k * 2.1 + f) * 3;
+        const double hgt = (30 + (Hash(static_cast<uint32_t>(k), static_cast<uint32_t>(f), 3) % 30)) * (f == 4 ? 0.5 : 1.0);
+        for (int j = 0; j < static_cast<int>(hgt); ++j) {
+          const double u = j / hgt;
+          const double w = 7 * (1 - u) * (0.6 + 0.4 * std::sin(u * 6 + k + f));
+          const int s = u < 0.3 ? 7 : (u < 0.6 ? 5 : 3);
+          e.Fill(static_cast<int>(cx - w), 84 - j, static_cast<int>(2 * w) + 1, 1, Shade(kFire, s));
+        }
+      }
+      break;
+    }
+    case 3: {  // ice: crystals bursting outwards
+      for (int k = 0; k < 6; ++k) {
+        const double a = k * std::numbers::pi / 3 + 0.5, d = 6 + 26 * t;
+        const double cx = 48 + std::cos(a) * d, cy = 48 + std::sin(a) * d, s = 9 - f;
+        for (int j = -static_cast<int>(s * 1.5); j <= static_cast<int>(s * 1.5); ++j) {
+          const int half = static_cast<int>(s / 2 - std::abs(j) / 3.0);
+          for (int i = -half; i <= half; ++i) e.Set(static_cast<int>(cx) + i, static_cast<int>(cy) + j, Shade(kIce, i < 0 ? 7 : 5));
+        }
+      }
+      if (f < 2) e.Ellipse(48, 48, 10 - f * 4, 10 - f * 4, kWhite);
+      break;
+    }
+    default: {  // heal: sparkles rising in a soft column
+      for (int k = 0; k < 12; ++k) {
+        const double cx = 24 + (Hash(static_cast<uint32_t>(k), 5) % 48);
+        const double cy = 84 - std::fmod((Hash(static_cast<uint32_t>(k), 6) % 60) + f * 14.0, 72.0);
+        const int ramp = k % 2 ? kGrass : kGold;
+        e.Fill(static_cast<int>(cx) - 3, static_cast<int>(cy), 7, 1, Shade(ramp, 6));
+        e.Fill(static_cast<int>(cx), static_cast<int>(cy) - 3, 1, 7, Shade(ramp, 6));
+        e.Set(static_cast<int>(cx), static_cast<int>(cy), kWhite);
+      }
+      break;
+    }
+  }
+  c.Blit(e, 0, 0, 96, 96, x0, y0);
+}
+
+}  // namespace
+
+void TRtpBattleArt::WritePanoramas(const std::string& folder) {
+  {
+    TRtpCanvas c(320, 240);
+    Sky(c, 320, 240, 0, 240, kSky, 0.5, 6.5);
+    for (int k = 0; k < 9; ++k)
+      Cloud(c, Hash(static_cast<uint32_t>(k), 11) % 320, 30 + (Hash(static_cast<uint32_t>(k), 12) % 170), 9 + (k % 3) * 4, static_cast<uint32_t>(k), 320);
+    c.Save(folder + "/Sky.png");
+  }
+  {
+    TRtpCanvas c(320, 240);
+    Sky(c, 320, 240, 0, 240, kNight, 0.2, 3.8);
+    for (int k = 0; k < 120; ++k) {
+      const int x = static_cast<int>(Hash(static_cast<uint32_t>(k), 21) % 320), y = static_cast<int>(Hash(static_cast<uint32_t>(k), 22) % 240);
+      c.Set(x, y, k % 7 == 0 ? kWhite : Shade(kIce, 5 + static_cast<int>(k % 3)));
+      if (k % 15 == 0) c.Set(x + 1, y, Shade(kIce, 5)), c.Set(x - 1, y, Shade(kIce, 5)), c.Set(x, y - 1, Shade(kIce, 5)), c.Set(x, y + 1, Shade(kIce, 5));
+    }
+    c.Ball(250, 50, 14, 14, kCream, 5);
+    c.Save(folder + "/Night.png");
+  }
+}
+
+void TRtpBattleArt::WriteMonsters(const std::string& folder) {
+  WriteSlime(folder);
+  WriteBat(folder);
+  WriteGoblin(folder);
+  WriteGolem(folder);
+}
+
+void TRtpBattleArt::WriteBackdrops(const std::string& folder) {
+  {
+    TRtpCanvas c(320, 160);
+    Sky(c, 320, 110, 0, 110, kSky, 1.0, 6.8);
+    for (int k = 0; k < 5; ++k) Cloud(c, 30 + k * 66, 18 + (k % 2) * 16, 7 + (k % 3) * 2, static_cast<uint32_t>(k + 40), 320);
+    Ridge(c, 320, 86, 34, 2, 1, kSlate, 4, true);
+    Ridge(c, 320, 100, 16, 3, 2, kLeaf, 3, false);
+    Ridge(c, 320, 112, 8, 5, 3, kGrass, 3, false);
+    for (int y = 112; y < 160; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const double shade = 2.5 + (y - 112) / 20.0;
+        uint8_t v = Dither(x, y, kGrass, shade);
+        if (Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 9) % 23 == 0) v = Shade(kGrass, 5);
+        c.Set(x, y, v);
+      }
+    c.Save(folder + "/Grassland.png");
+  }
+  {
+    TRtpCanvas c(320, 160);
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 320; ++x) c.Set(x, y, Dither(x, y, kWood, 0.3 + 1.6 * std::abs(y - 80) / 80.0));
+    Ridge(c, 320, 150, 40, 4, 5, kWood, 2, true);
+    // stalactites
+    for (int k = 0; k < 18; ++k) {
+      const int x = static_cast<int>(Hash(static_cast<uint32_t>(k), 31) % 320), len = 10 + static_cast<int>(Hash(static_cast<uint32_t>(k), 32) % 30);
+      for (int j = 0; j < len; ++j) {
+        const int half = (len - j) / 5;
+        for (int i = -half; i <= half; ++i) c.Set(x + i, j, Shade(kWood, i < 0 ? 3 : 2));
+      }
+    }
+    for (int y = 120; y < 160; ++y)
+      for (int x = 0; x < 320; ++x) c.Set(x, y, Dither(x, y, kStone, 1.2 + (y - 120) / 18.0));
+    c.Save(folder + "/Cave.png");
+  }
+}
+
+void TRtpBattleArt::WriteEffects(const std::string& folder) {
+  TRtpCanvas c(480, 480);
+  for (int kind = 0; kind < 5; ++kind)
+    for (int f = 0; f < 5; ++f) EffectCell(c, f * 96, kind * 96, kind, f);
+  c.Save(folder + "/Effects.png");
+}
