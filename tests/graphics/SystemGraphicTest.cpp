@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,34 @@ TEST_F(SystemGraphicTest, TextIsClippedOnAllFourSides) {
         ASSERT_EQ(s.ScanLine(y)[x] != 0, expected) << c.X << "," << c.Y << " at " << x << "," << y;
       }
   }
+}
+
+// Drawing at any offset into a small sheet gives exactly the matching crop
+// of the same drawing in a sheet large enough to hold all of it.
+TEST_F(SystemGraphicTest, ClippedDrawingEqualsACropOfTheWholeDrawing) {
+  constexpr int kW = 40, kH = 30, kMargin = 100;
+  using TDraw = std::function<void(TVesperSheet&, int, int)>;
+  const std::pair<const char*, TDraw> draws[] = {
+      {"window", [&](TVesperSheet& s, int x, int y) { Graphic.DrawWindow(s, x, y, 52, 44); }},
+      {"tiled", [&](TVesperSheet& s, int x, int y) {
+         Graphic.Tiled = true;
+         Graphic.DrawWindow(s, x, y, 70, 36);
+         Graphic.Tiled = false;
+       }},
+      {"cursor", [&](TVesperSheet& s, int x, int y) { Graphic.DrawCursorBox(s, TVesperRect::Sized(x, y, 45, 27), 0); }},
+      {"text", [&](TVesperSheet& s, int x, int y) { Graphic.DrawText(s, x, y, 3, "Wm$A\x82\xa0"); }},
+  };
+  const std::pair<int, int> offsets[] = {{-9, 3}, {-30, -20}, {5, -11}, {20, 18}, {-3, 25}, {33, -5}, {-60, 0}};
+  for (const auto& [name, draw] : draws)
+    for (auto [x, y] : offsets) {
+      TVesperSheet whole(kW + kMargin, kH + 2 * kMargin), part(kW, kH);
+      draw(whole, x + kMargin, y + kMargin);
+      draw(part, x, y);
+      for (int row = 0; row < kH; ++row)
+        for (int col = 0; col < kW; ++col)
+          ASSERT_EQ(part.ScanLine(row)[col], whole.ScanLine(row + kMargin)[col + kMargin])
+              << name << " at " << x << "," << y << ": " << col << "," << row;
+    }
 }
 
 TEST_F(SystemGraphicTest, SecondDrawRasterisesNothing) {
