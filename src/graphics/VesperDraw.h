@@ -88,11 +88,12 @@ class TVesperDraw {
 
   TPlatform& FPlatform;
   TVesperBoard FBoard;
-  int FFrameRate = 60;
-  int FMaxLag = 20;
-  double FFrameInterval = 1000.0 / 60;
+  // The component's own defaults; the game sets 60, 20 and zoom at start.
+  int FFrameRate = 20;
+  int FMaxLag = 4;
+  double FFrameInterval = 1000.0 / 20;
   TScreenMode FScreenMode = smFullScreen;
-  bool FScreenZoom = true;
+  bool FScreenZoom = false;
   int FZoomScale = 2;
   bool FInitialized = false;
   bool FRunning = false;

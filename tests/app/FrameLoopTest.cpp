@@ -28,6 +28,8 @@ class FrameLoop : public ::testing::Test {
     options.InputScript = script;
     Platform = std::make_unique<THeadlessPlatform>(options);
     Display = std::make_unique<TVesperDraw>(*Platform);
+    Display->SetFrameRate(60);
+    Display->SetMaxLag(20);
     Host = std::make_unique<TGameSceneHost>(*Display, Input, System);
     SetVesperDraw(Display.get());
     SetMultiInput(&Input);

@@ -115,8 +115,15 @@ class TFakePlatform : public TPlatform {
   int Waits = 0;
 };
 
+// The display as the game sets it up: 60 frames per second, MaxLag 20, zoomed.
 class VesperDrawTest : public ::testing::Test {
  protected:
+  VesperDrawTest() {
+    Draw.SetFrameRate(60);
+    Draw.SetMaxLag(20);
+    Draw.SetScreenZoom(true);
+    Draw.ResetTiming();
+  }
   TFakePlatform Platform;
   TVesperDraw Draw{Platform};
   uint32_t Start = Platform.FClock.Now;
@@ -127,11 +134,15 @@ class VesperDrawTest : public ::testing::Test {
   uint32_t Released(size_t frame) const { return Platform.Released.at(frame) - Start; }
 };
 
-TEST_F(VesperDrawTest, Defaults) {
-  EXPECT_EQ(Draw.FrameRate(), 60);
-  EXPECT_EQ(Draw.MaxLag(), 20);
-  EXPECT_EQ(Draw.Board().Width(), 320);
-  EXPECT_EQ(Draw.Board().Height(), 240);
+TEST(VesperDrawDefaults, ComponentDefaultsAndBoard) {
+  TFakePlatform platform;
+  TVesperDraw draw(platform);
+  EXPECT_EQ(draw.FrameRate(), 20);
+  EXPECT_EQ(draw.MaxLag(), 4);
+  EXPECT_EQ(draw.ScreenMode(), smFullScreen);
+  EXPECT_FALSE(draw.ScreenZoom());
+  EXPECT_EQ(draw.Board().Width(), 320);
+  EXPECT_EQ(draw.Board().Height(), 240);
 }
 
 TEST_F(VesperDrawTest, PropertyRules) {
@@ -165,6 +176,7 @@ TEST_F(VesperDrawTest, SecondsAreReanchoredWithoutDrift) {
 TEST(VesperDrawVirtualClock, SixtyFramesTakeOneSecond) {
   THeadlessPlatform platform{THeadlessOptions{}};
   TVesperDraw draw(platform);
+  draw.SetFrameRate(60);
   const uint32_t start = platform.Clock().Milliseconds();
   std::vector<uint32_t> released;
   draw.OnFrameCompleted = [&](uint64_t) { released.push_back(platform.Clock().Milliseconds() - start); };
