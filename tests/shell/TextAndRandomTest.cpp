@@ -22,7 +22,7 @@ TEST(ShiftJis, BrokenInputNeverFails) {
 }
 
 TEST(ShiftJis, DisplayText) {
-  EXPECT_EQ(DisplayText("DirectDraw Error\r(DDERR_SURFACELOST)"), "DirectDraw Error\n(DDERR_SURFACELOST)");
+  EXPECT_EQ(DisplayText("Display error\r(surface lost)"), "Display error\n(surface lost)");
   EXPECT_EQ(DisplayText("a\r\nb"), "a\nb");
   EXPECT_EQ(DisplayText("\x96\xB2"), "\xE5\xA4\xA2");              // Shift-JIS is converted
   EXPECT_EQ(DisplayText("/home/\xE5\xA4\xA2"), "/home/\xE5\xA4\xA2");  // UTF-8 is kept
