@@ -42,7 +42,7 @@ void DrawScene(TQelSystemGraphic& g, TVesperBoard& board) {
   g.DrawText(menu, 56, 40, 3, "Lowered");
   g.DrawText(menu, 110, 40, 13, "Colour 13");
   g.DrawText(menu, 8, 56, 4, "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd \xb6\xc0\xb6\xc5");
-  g.DrawText(menu, 8, 72, 5, "HP 0 \x87\x40\x87\x41 $a$b$c$h$");
+  g.DrawText(menu, 8, 72, 5, "HP 0 \x82\x4f\x82\x50 $a$b$c$h$");
   ShowWindow(g, board, 4, 4, menu);
   g.DrawUpArrow(board, 96, 4);
   g.DrawDownArrow(board, 96, 92);
