@@ -355,17 +355,18 @@ void TQelScene::CrossFade() {
   for (int i = 0; i <= 40; ++i) {
     if (!Lagging()) {
       TBoardView d = host.DisplayBoard();
-      const int h = 256 - (64 * i) / 10;  // 256 - trunc(6.4 i)
-      const int k = 257 - h;
+      const uint32_t h = 256 - static_cast<uint32_t>(64 * i) / 10;  // 256 - trunc(6.4 i)
+      const uint32_t k = 257 - h;
+      // Every term is non-negative, so div 256 is a shift.
       for (int y = 0; y < H; ++y) {
         const uint16_t* po = OldScreen.Row(y);
         const uint16_t* pn = NewScreen.Row(y);
         uint16_t* dst = d.Row(y);
         for (int x = 0; x < W; ++x) {
-          const int o = po[x], n = pn[x];
-          const int r = (h * (o >> 11) + k * (n >> 11)) / 256;
-          const int g = (h * ((o >> 5) & 63) + k * ((n >> 5) & 63)) / 256;
-          const int b = (h * (o & 31) + k * (n & 31)) / 256;
+          const uint32_t o = po[x], n = pn[x];
+          const uint32_t r = (h * (o >> 11) + k * (n >> 11)) >> 8;
+          const uint32_t g = (h * ((o >> 5) & 63) + k * ((n >> 5) & 63)) >> 8;
+          const uint32_t b = (h * (o & 31) + k * (n & 31)) >> 8;
           dst[x] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
         }
       }
