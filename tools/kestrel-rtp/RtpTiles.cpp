@@ -114,11 +114,21 @@ uint8_t TRtpTiles::Speckle(int x, int y, uint32_t seed, int ramp, int base, int 
 
 TTexture TRtpTiles::Grass() {
   return [](int x, int y) {
-    // sparse two-pixel blades over a speckled lawn
-    auto tip = [](int u, int v) { return Hash(static_cast<uint32_t>(u & 15), static_cast<uint32_t>(v & 15), 71) % 19 == 0; };
+    // small tufts: a light tip with darker pixels either side below it
+    auto tip = [](int u, int v) { return Hash(static_cast<uint32_t>(u & 15), static_cast<uint32_t>(v & 15), 71) % 23 == 0; };
     if (tip(x, y)) return Shade(kGrass, 5);
-    if (tip(x, y - 1)) return Shade(kGrass, 2);
-    return Speckle(x, y, 3, kGrass, 3, 12, 14);
+    if (tip(x - 1, y - 1) || tip(x + 1, y - 1)) return Shade(kGrass, 2);
+    // soft patches: value noise on a 4-pixel lattice, dithered
+    auto corner = [](int u, int v) { return static_cast<double>(Hash(static_cast<uint32_t>(u & 3), static_cast<uint32_t>(v & 3), 83) % 100) / 100.0; };
+    const int gx = (x & 15) >> 2, gy = (y & 15) >> 2;
+    const double fx = (x & 3) / 4.0, fy = (y & 3) / 4.0;
+    const double top = corner(gx, gy) * (1 - fx) + corner(gx + 1, gy) * fx;
+    const double bottom = corner(gx, gy + 1) * (1 - fx) + corner(gx + 1, gy + 1) * fx;
+    const double n = top * (1 - fy) + bottom * fy;
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const double shade = 2.7 + n * 1.2;
+    const int base = static_cast<int>(shade);
+    return Shade(kGrass, base + ((shade - base) * 16 > kBayer[y & 3][x & 3] ? 1 : 0));
   };
 }
 
@@ -192,13 +202,18 @@ TTexture TRtpTiles::Hills() {
 
 TTexture TRtpTiles::Mountain() {
   return [](int x, int y) {
+    // one peak per cell, a lower peak between them behind, snow on the tops
     const int u = x & 15, v = y & 15;
-    const int height = 15 - v;        // peaks at the top of every cell
-    const int off = u - 8;            // left (lit) or right (shade) slope
-    if (std::abs(off) * 3 > v * 2 + 4) return Shade(kStone, 1);
-    if (height > 11 && std::abs(off) < 2) return Shade(kCream, 6);  // snow cap
-    if (off < 0) return Speckle(x, y, 29, kStone, 5, 10, 8);
-    return Speckle(x, y, 29, kStone, 3, 10, 8);
+    auto peak = [](int off, int depth) { return depth >= 0 && std::abs(off) * 2 <= depth + 1; };
+    const int off = u - 8;
+    if (peak(off, v - 1)) {
+      if (v < 6) return off < 0 ? Shade(kCream, 7) : Shade(kCream, 5);
+      if (off == 0 || off == 1) return Shade(kStone, 2);  // the ridge line
+      return off < 0 ? Speckle(x, y, 29, kStone, 5, 12, 8) : Speckle(x, y, 29, kStone, 3, 12, 8);
+    }
+    const int backOff = ((u + 8) & 15) - 8;
+    if (peak(backOff, v - 7)) return backOff < 0 ? Shade(kSlate, 4) : Shade(kSlate, 3);
+    return Speckle(x, y, 31, kSlate, 2, 10, 6);
   };
 }
 
@@ -260,10 +275,16 @@ TTexture TRtpTiles::Pit() {
 
 TTexture TRtpTiles::Water(int frame, int ramp, int base) {
   return [frame, ramp, base](int x, int y) {
-    const double w = Wave(x, y, frame);
-    if (w > 1.45) return Shade(ramp, base + 3);
-    if (w > 0.9) return Shade(ramp, base + 1);
-    if (w < -1.1) return Shade(ramp, base - 1);
+    // staggered wavelets that drift sideways over the three frames
+    constexpr double k = 2 * std::numbers::pi / 16;
+    const int band = (y >> 3) & 1;
+    const int r = static_cast<int>(std::lround(1.4 * std::sin(k * x + 2 * std::numbers::pi * frame / 3 + band * 2.1)));
+    const int phase = (y + r) & 7;
+    const bool lit = std::sin(k * (x + band * 8) + 2 * std::numbers::pi * frame / 3) > -0.2;
+    if (phase == 0 && lit) return Shade(ramp, base + 2);
+    if (phase == 1 && lit) return Shade(ramp, base + 1);
+    if (phase == 7) return Shade(ramp, base - 1);
+    if (Wave(x, y, frame) > 1.6) return Shade(ramp, base + 3);
     return Shade(ramp, base);
   };
 }
