@@ -215,6 +215,7 @@ TEST_F(SystemGraphicTest, SpecialCharactersAdvanceByTheirWidth) {
       {"$$B", 12, {{0, '$'}, {6, 'B'}}},
       {"B$", 12, {{0, 'B'}, {6, '$'}}},
       {"$1", 12, {{0, '$'}, {6, '1'}}},
+      {"$\x82\xa0", 18, {{0, '$'}}},  // a dollar before a double-byte character
       {"$AB", 18, {{0, '\0'}, {12, 'B'}}},
       {"A\x82", 12, {{0, 'A'}}},  // a lead byte at the end is one byte
       {"\x82\xa0" "B", 18, {{12, 'B'}}},
