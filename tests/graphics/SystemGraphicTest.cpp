@@ -67,6 +67,24 @@ TEST_F(SystemGraphicTest, LoadKeepsTheFixedSizesAndTheGaugeStrip) {
   EXPECT_EQ(back, Graphic.Skin.Palette[kBackColor]);
 }
 
+TEST_F(SystemGraphicTest, PicturesOfOtherSizesAreCutOrPadded) {
+  TPicture small(100, 40), large(200, 100);
+  small.Fill(0, 0, 100, 40, 7);
+  large.Fill(0, 0, 200, 100, 9);
+  small.Save(Folder.Folder.Path + "System/Small.bmp");
+  large.Save(Folder.Folder.Path + "System2/Large.bmp");
+  ClearResourceIndex();
+  Graphic.Load("Small", "Large", "");
+  EXPECT_EQ(Graphic.Skin.Width(), 160);
+  EXPECT_EQ(Graphic.Skin.ScanLine(39)[99], 7);
+  EXPECT_EQ(Graphic.Skin.ScanLine(39)[100], 0);
+  EXPECT_EQ(Graphic.Skin.ScanLine(40)[0], 0);
+  EXPECT_EQ(Graphic.System2.Width(), 80);
+  EXPECT_EQ(Graphic.System2.Height(), 96);
+  EXPECT_TRUE(Graphic.System2.IsRectSolid(Graphic.System2.GetBounds()));
+  EXPECT_EQ(Graphic.GaugeStrip.Height(), 16);
+}
+
 TEST_F(SystemGraphicTest, LoadRaisesForAMissingPictureAndClearsAnUnusedOverlay) {
   EXPECT_THROW(Graphic.Load("Nothing", "Skin2", ""), EKestrelError);
   EXPECT_THROW(Graphic.Load("Skin", "Nothing", ""), EKestrelError);
