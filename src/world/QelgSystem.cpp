@@ -366,6 +366,8 @@ int32_t TQelgSystem::SystemGraphicFont() const {
   return SystemGraphicName.empty() ? DataBaseSystem().SystemGraphicOption2 : FontChoice;
 }
 
+TQelSystemGraphic* TQelgSystem::Graphic() const { return Services != nullptr ? Services->Graphic() : nullptr; }
+
 void TQelgSystem::LoadSystemGraphic() {
   if (Services == nullptr) return;
   const TQelSystem& db = DataBaseSystem();

@@ -16,6 +16,7 @@
 #include "graphics/VesperSheet.h"
 
 class TQelSystem;
+class TQelSystemGraphic;
 class TQelgSystemServices;
 
 // Scene numbers.
@@ -186,6 +187,9 @@ class TQelgSystem : public TCatalogBaseItem {
   // cell lies outside the picture shows no face.
   void LoadFace();
   bool FaceVisible() const { return !FaceName.empty() && EventMessage; }
+  // The loaded window skin, second system graphic, font and frame overlay;
+  // nullptr without services.
+  TQelSystemGraphic* Graphic() const;
   // True when FaceSheet holds a face cell.
   bool FaceLoaded() const { return FaceSheet.Width() > 0; }
 

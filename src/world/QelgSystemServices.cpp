@@ -1,6 +1,7 @@
 #include "world/QelgSystemServices.h"
 
 #include "audio/AudioHarmony.h"
+#include "graphics/GR_System.h"
 #include "graphics/VesperDraw.h"
 #include "graphics/VesperSheet.h"
 #include "shell/ResourceFinder.h"
@@ -12,6 +13,9 @@ std::string MusicPath(const std::string& name) { return FindResourceFile(name, "
 std::string SoundPath(const std::string& name) { return FindResourceFile(name, "Sound", SoundExtensions); }
 
 }  // namespace
+
+TQelgSystemFacade::TQelgSystemFacade() : SystemGraphic(std::make_unique<TQelSystemGraphic>()) {}
+TQelgSystemFacade::~TQelgSystemFacade() = default;
 
 void TQelgSystemFacade::PlayMusic(const std::string& name) { ::PlayMusic(MusicPath(name)); }
 void TQelgSystemFacade::MusicFadeIn(int ms) { ::MusicFadeIn(ms); }
@@ -31,9 +35,11 @@ void TQelgSystemFacade::ResetFrameClock() {
   if (HasVesperDraw()) VesperDraw().ResetTiming();
 }
 
-void TQelgSystemFacade::LoadSystemGraphic(const std::string&, const std::string&, const std::string&, bool, int) {
-  // The window-skin object takes these settings once it exists; until then
-  // the system state keeps them (effective name, mode and font).
+void TQelgSystemFacade::LoadSystemGraphic(const std::string& skin, const std::string& skin2, const std::string& frame,
+                                          bool tiled, int font) {
+  SystemGraphic->Load(skin, skin2, frame);
+  SystemGraphic->Tiled = tiled;
+  SystemGraphic->SetFont(font);
 }
 
 void TQelgSystemFacade::LoadPicture(TVesperSheet& sheet, const std::string& name, const std::string& folder) {

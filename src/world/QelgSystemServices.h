@@ -5,8 +5,10 @@
 // resolve them in their folders.
 #pragma once
 
+#include <memory>
 #include <string>
 
+class TQelSystemGraphic;
 class TVesperSheet;
 
 class TQelgSystemServices {
@@ -36,12 +38,19 @@ class TQelgSystemServices {
   // Loads a whole picture of folder into sheet (resized to the picture);
   // a missing or broken picture leaves the sheet empty (0 x 0).
   virtual void LoadPicture(TVesperSheet& sheet, const std::string& name, const std::string& folder) = 0;
+  // The loaded system graphic, or nullptr when there is none.
+  virtual TQelSystemGraphic* Graphic() { return nullptr; }
 };
 
 // The services of the running program: the audio facade's global
 // functions, the display object and the resource lookup.
 class TQelgSystemFacade final : public TQelgSystemServices {
  public:
+  TQelgSystemFacade();
+  ~TQelgSystemFacade() override;
+  TQelgSystemFacade(const TQelgSystemFacade&) = delete;
+  TQelgSystemFacade& operator=(const TQelgSystemFacade&) = delete;
+
   void PlayMusic(const std::string& name) override;
   void MusicFadeIn(int ms) override;
   void MusicFadeOut(int ms) override;
@@ -56,4 +65,8 @@ class TQelgSystemFacade final : public TQelgSystemServices {
   void LoadSystemGraphic(const std::string& skin, const std::string& skin2, const std::string& frame, bool tiled,
                          int font) override;
   void LoadPicture(TVesperSheet& sheet, const std::string& name, const std::string& folder) override;
+  TQelSystemGraphic* Graphic() override { return SystemGraphic.get(); }
+
+ private:
+  std::unique_ptr<TQelSystemGraphic> SystemGraphic;
 };
