@@ -133,70 +133,84 @@ void WriteGolem(const std::string& folder) {
   c.Save(folder + "/Golem.png");
 }
 
+// A four-pointed sparkle of arm length r.
+void Sparkle(TRtpCanvas& e, int cx, int cy, int r, int ramp) {
+  for (int k = -r; k <= r; ++k) {
+    const int s = 7 - std::abs(k) * 4 / std::max(1, r);
+    e.Set(cx + k, cy, Shade(ramp, s));
+    e.Set(cx, cy + k, Shade(ramp, s));
+  }
+  e.Set(cx - 1, cy - 1, Shade(ramp, 5)), e.Set(cx + 1, cy + 1, Shade(ramp, 5));
+  e.Set(cx + 1, cy - 1, Shade(ramp, 5)), e.Set(cx - 1, cy + 1, Shade(ramp, 5));
+  e.Set(cx, cy, kWhite);
+}
+
 // One 96 x 96 effect cell at (x, y) in frame f (0 to 4) of effect kind.
 void EffectCell(TRtpCanvas& c, int x0, int y0, int kind, int f) {
   TRtpCanvas e(96, 96);
   const double t = f / 4.0;
   switch (kind) {
-    case 0: {  // slash: a bright arc sweeping from the upper right
-      const double reach = 0.35 + 0.65 * std::min(1.0, t * 1.6);
-      for (int k = 0; k < 200; ++k) {
-        const double a = k / 199.0;
-        if (a > reach) break;
-        const double fade = f >= 3 ? (f - 2) * 0.35 : 0;
-        if (a < fade) continue;
-        const double px = 78 - a * 60, py = 16 + a * 64 + std::sin(a * std::numbers::pi) * -10;
-        const double w = 1.2 + 3.5 * std::sin(a * std::numbers::pi);
-        e.Ellipse(px, py, w, w, Shade(kIce, 5));
-        e.Ellipse(px, py, w * 0.5, w * 0.5, kWhite);
-      }
+    case 0: {  // slash: a bright crescent sweeping down from the upper right
+      const double reach = std::min(1.0, 0.3 + t * 1.2), fade = f >= 3 ? (f - 2) * 0.3 : 0.0;
+      for (int layer = 0; layer < 3; ++layer)
+        for (int k = 0; k <= 240; ++k) {
+          const double a = k / 240.0;
+          if (a > reach || a < fade) continue;
+          const double px = 86 - a * 76, py = 8 + a * 80 - std::sin(a * std::numbers::pi) * 14;
+          const double w = (1.0 + 6.0 * std::sin(a * std::numbers::pi)) * (layer == 0 ? 1.0 : (layer == 1 ? 0.6 : 0.25));
+          e.Ellipse(px, py, w + 0.5, w + 0.5, layer == 0 ? Shade(kSky, 4) : (layer == 1 ? Shade(kIce, 6) : kWhite));
+        }
       break;
     }
-    case 1: {  // impact: a star burst that grows and breaks up
-      const double r = 10 + 30 * t;
+    case 1: {  // impact: a star burst that grows and breaks into shards
+      const double r = 14 + 30 * t;
       for (int k = 0; k < 8; ++k) {
-        const double a = k * std::numbers::pi / 4 + 0.3;
-        for (double d = r * 0.3 * (f >= 3 ? 2 : 1); d < r; d += 0.5) {
-          const double w = (1 - d / r) * 5 + 0.5;
-          e.Ellipse(48 + std::cos(a) * d, 48 + std::sin(a) * d, w, w, Shade(kGold, 6));
+        const double a = k * std::numbers::pi / 4 + 0.3, inner = f >= 3 ? r * 0.55 : 0.0;
+        const double len = k % 2 ? r * 0.7 : r;
+        for (double d = inner; d < len; d += 0.5) {
+          const double w = (1 - d / len) * 6 + 0.5;
+          e.Ellipse(48 + std::cos(a) * d, 48 + std::sin(a) * d, w + 1, w + 1, Shade(kOrange, 5));
+          e.Ellipse(48 + std::cos(a) * d, 48 + std::sin(a) * d, w * 0.5, w * 0.5, Shade(kGold, 7));
         }
       }
-      if (f < 3) e.Ball(48, 48, 12 - f * 3, 12 - f * 3, kGold, 5), e.Ellipse(48, 48, 5 - f, 5 - f, kWhite);
+      if (f < 3) e.Ball(48, 48, 14 - f * 4, 14 - f * 4, kGold, 5), e.Ellipse(48, 48, 6 - f * 2, 6 - f * 2, kWhite);
       break;
     }
-    case 2: {  // fire: licking flames rising from the base
-      for (int k = 0; k < 7; ++k) {
-        const double cx = 20 + k * 9 + std::sin(k * 2.1 + f) * 3;
-        const double hgt = (30 + (Hash(static_cast<uint32_t>(k), static_cast<uint32_t>(f), 3) % 30)) * (f == 4 ? 0.5 : 1.0);
-        for (int j = 0; j < static_cast<int>(hgt); ++j) {
-          const double u = j / hgt;
-          const double w = 7 * (1 - u) * (0.6 + 0.4 * std::sin(u * 6 + k + f));
-          const int s = u < 0.3 ? 7 : (u < 0.6 ? 5 : 3);
-          e.Fill(static_cast<int>(cx - w), 84 - j, static_cast<int>(2 * w) + 1, 1, Shade(kFire, s));
+    case 2: {  // fire: tongues of flame, dark red outside, white hot inside
+      for (int layer = 0; layer < 3; ++layer)
+        for (int k = 0; k < 6; ++k) {
+          const double cx = 18 + k * 12 + std::sin(k * 2.1 + f * 1.3) * 3;
+          const double hgt = (34 + (Hash(static_cast<uint32_t>(k), static_cast<uint32_t>(f), 3) % 34)) * (f == 4 ? 0.55 : 1.0);
+          const double scale = layer == 0 ? 1.0 : (layer == 1 ? 0.65 : 0.3);
+          for (int j = 0; j < static_cast<int>(hgt * (layer == 2 ? 0.6 : 1.0)); ++j) {
+            const double u = j / hgt;
+            const double w = 10 * scale * (1 - u) * (0.75 + 0.25 * std::sin(u * 7 + k + f));
+            const double sway = std::sin(u * 5 + f + k) * 3 * u;
+            const uint8_t col = layer == 0 ? Shade(kFire, 1) : (layer == 1 ? Shade(kFire, 4) : Shade(kFire, 7));
+            e.Fill(static_cast<int>(cx + sway - w), 88 - j, static_cast<int>(2 * w) + 1, 1, col);
+          }
         }
-      }
       break;
     }
-    case 3: {  // ice: crystals bursting outwards
+    case 3: {  // ice: crystals bursting outwards from a frosty flash
+      if (f < 2) e.Ball(48, 48, 16 - f * 6, 16 - f * 6, kIce, 5);
       for (int k = 0; k < 6; ++k) {
-        const double a = k * std::numbers::pi / 3 + 0.5, d = 6 + 26 * t;
-        const double cx = 48 + std::cos(a) * d, cy = 48 + std::sin(a) * d, s = 9 - f;
-        for (int j = -static_cast<int>(s * 1.5); j <= static_cast<int>(s * 1.5); ++j) {
-          const int half = static_cast<int>(s / 2 - std::abs(j) / 3.0);
-          for (int i = -half; i <= half; ++i) e.Set(static_cast<int>(cx) + i, static_cast<int>(cy) + j, Shade(kIce, i < 0 ? 7 : 5));
+        const double a = k * std::numbers::pi / 3 + 0.5, d = 8 + 28 * t;
+        const int cx = static_cast<int>(48 + std::cos(a) * d), cy = static_cast<int>(48 + std::sin(a) * d);
+        const int size = 12 - f;
+        for (int j = -size; j <= size; ++j) {
+          const int half = (size - std::abs(j)) / 2;
+          for (int i = -half; i <= half; ++i) e.Set(cx + i, cy + j, Shade(kIce, i < 0 ? 7 : (i == 0 ? 6 : 4)));
         }
       }
-      if (f < 2) e.Ellipse(48, 48, 10 - f * 4, 10 - f * 4, kWhite);
+      e.Outline(0, 0, 96, 96, Shade(kBlue, 2));
       break;
     }
-    default: {  // heal: sparkles rising in a soft column
-      for (int k = 0; k < 12; ++k) {
-        const double cx = 24 + (Hash(static_cast<uint32_t>(k), 5) % 48);
-        const double cy = 84 - std::fmod((Hash(static_cast<uint32_t>(k), 6) % 60) + f * 14.0, 72.0);
-        const int ramp = k % 2 ? kGrass : kGold;
-        e.Fill(static_cast<int>(cx) - 3, static_cast<int>(cy), 7, 1, Shade(ramp, 6));
-        e.Fill(static_cast<int>(cx), static_cast<int>(cy) - 3, 1, 7, Shade(ramp, 6));
-        e.Set(static_cast<int>(cx), static_cast<int>(cy), kWhite);
+    default: {  // heal: sparkles rising in a soft green column
+      for (int k = 0; k < 14; ++k) {
+        const int cx = 20 + static_cast<int>(Hash(static_cast<uint32_t>(k), 5) % 56);
+        const int cy = 86 - static_cast<int>(std::fmod((Hash(static_cast<uint32_t>(k), 6) % 60) + f * 14.0, 76.0));
+        Sparkle(e, cx, cy, 3 + static_cast<int>(k % 3), k % 2 ? kGrass : kGold);
       }
       break;
     }
