@@ -1,0 +1,162 @@
+#include "windows/GameWindows.h"
+
+#include <cstdio>
+
+#include "battlers/BattlersAccess.h"
+#include "battlers/QelgPartyInfo.h"
+#include "battlers/QelgPlayer.h"
+#include "database/DataBaseAccess.h"
+#include "database/QelBattle.h"
+#include "database/QelItem.h"
+#include "database/Vocabulary.h"
+#include "shell/ShiftJis.h"
+#include "windows/WindowsAccess.h"
+#include "world/QelgSystem.h"
+
+namespace {
+
+const std::string& CurrencyTerm() {
+  static const std::string empty;
+  return HasDataBase() ? QelVocabulary().Term(TQelGoldWindow::kCurrencyTerm) : empty;
+}
+
+const TQelItemItem* FindItem(int32_t id) { return HasDataBase() && id > 0 ? QelItem().Find(id) : nullptr; }
+
+}  // namespace
+
+// --- Gold window.
+
+void TQelGoldWindow::Refresh() {
+  TQelWindow::Refresh();
+  if (!IsOpen()) return;
+  const std::string& term = CurrencyTerm();
+  const auto termWidth = static_cast<int32_t>(term.size()) * 6;
+  char amount[16];
+  std::snprintf(amount, sizeof amount, "%6d", HasQelgPartyInfo() ? QelgPartyInfo().Gold : 0);
+  DrawText(Width - termWidth - 44, 8, true, 0, amount);
+  DrawText(Width - termWidth - 8, 8, true, 1, term);
+}
+
+void TQelGoldWindow::Update() {
+  const bool wasOpen = IsOpen();
+  TQelWindow::Update();
+  if (IsOpen() != wasOpen) Refresh();
+}
+
+// --- Help window.
+
+std::string NarrowSpaces(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (IsShiftJisLeadByte(c))
+      ++i;
+    else if (c == ' ')
+      out[i] = '\x01';
+  }
+  return out;
+}
+
+void TQelHelpWindow::Refresh() {
+  TQelWindow::Refresh();
+  DrawText(8, 8, true, 0, Text);
+}
+
+void TQelHelpWindow::Hide() {
+  Text.clear();
+  TQelWindow::Hide();
+}
+
+void TQelHelpWindow::SetText(std::string_view text) {
+  // Compared byte by byte first: the item and skill lists call this every frame.
+  bool same = text.size() == Text.size();
+  for (size_t i = 0; same && i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (IsShiftJisLeadByte(c) && i + 1 < text.size()) {
+      same = Text[i] == text[i] && Text[i + 1] == text[i + 1];
+      ++i;
+    } else {
+      same = Text[i] == (c == ' ' ? '\x01' : text[i]);
+    }
+  }
+  if (same) return;
+  Text = NarrowSpaces(text);
+  Refresh();
+}
+
+// --- Item window.
+
+TQelItemWindow::TQelItemWindow() = default;
+
+int32_t TQelItemWindow::ItemIdAt(int32_t index) const {
+  if (HeroId <= 0) return HasQelgPartyInfo() ? QelgPartyInfo().ItemIdAt(index) : 0;
+  return HasQelgPlayer() ? QelgPlayer().Hero(HeroId).BattleItemAt(index) : 0;
+}
+
+int32_t TQelItemWindow::ItemCountAt(int32_t index) const {
+  if (HeroId <= 0) return HasQelgPartyInfo() ? QelgPartyInfo().ItemCountAt(index) : 0;
+  return HasQelgPlayer() ? QelgPlayer().Hero(HeroId).BattleItemCountAt(index) : 0;
+}
+
+bool TQelItemWindow::Usable(int32_t itemId) const {
+  if (HeroId <= 0) return HasQelgPartyInfo() && QelgPartyInfo().CanUseItem(itemId);
+  return HasQelgPlayer() && QelgPlayer().Hero(HeroId).CanUseItem(itemId);
+}
+
+void TQelItemWindow::SetupFor(int32_t heroId) {
+  HeroId = heroId;
+  Columns = 2;
+  Help.UseSystemGraphic(&SystemGraphic());
+  Help.Setup(0, 0, 320, 32, false);
+  if (WindowScene() == snMenu) {
+    Setup(0, 32, 320, 208, false);
+    ListCount = HasQelgPartyInfo() ? QelgPartyInfo().ItemEntryCount : 0;
+  } else {
+    const int32_t top = BattleLayout() == TQelBattle::Gauge ? 64 : 160;
+    if (SmallBattleWindows())
+      Setup(0, top + 12, 320, 68, false);
+    else
+      Setup(0, top, 320, 80, false);
+    ListCount = heroId > 0 && HasQelgPlayer() ? QelgPlayer().Hero(heroId).BattleItemCount : 0;
+  }
+  ItemCount = ListCount;
+  SetInput(true);
+  Refresh();
+  UpdateHelp();
+}
+
+void TQelItemWindow::DrawItem(int32_t x, int32_t y, int32_t index) {
+  if (index >= ListCount) return;
+  const int32_t id = ItemIdAt(index);
+  const TQelItemItem* item = FindItem(id);
+  const int32_t colour = Usable(id) ? 0 : 3;
+  if (item) DrawText(x, y, false, colour, item->Name);
+  char count[16];
+  std::snprintf(count, sizeof count, ": %2d", ItemCountAt(index));
+  DrawText(x + 120, y, false, colour, count);
+}
+
+int32_t TQelItemWindow::SelectedItem() const {
+  return Cursor >= 0 && Cursor < ListCount ? ItemIdAt(Cursor) : 0;
+}
+
+void TQelItemWindow::UpdateHelp() {
+  const int32_t id = Cursor < ItemCount ? SelectedItem() : 0;
+  const TQelItemItem* item = FindItem(id);
+  Help.SetText(item ? std::string_view(item->Description) : std::string_view());
+}
+
+void TQelItemWindow::Update() {
+  TQelWindow::Update();
+  if (IsOpen()) UpdateHelp();
+}
+
+void TQelItemWindow::Draw(TVesperBoard& board) {
+  TQelWindow::Draw(board);
+  Help.Draw(board);
+}
+
+void TQelItemWindow::Hide() {
+  Help.Hide();
+  TQelWindow::Hide();
+}
