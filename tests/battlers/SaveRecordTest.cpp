@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "BattlersFixture.h"
+#include "format/RecordChecks.h"
+
+namespace {
+
+// The counts of the always-written rows follow their buffers on reading, so
+// the generic checks set them to match.
+TEST(BattlersSaveRecords, HeroRecordLayout) {
+  TRecordCheckOptions options;
+  options.Skip = {"Level", "Experience", "MaxHpBonus", "MaxSpBonus", "SkillCount", "Hp", "Sp", "ConditionCount"};
+  options.Fixup = [](TCatalogBaseItem& record) {
+    auto& hero = static_cast<TQelgPlayerItem&>(record);
+    hero.ConditionCount = static_cast<int32_t>(hero.ConditionTurns.size());
+    hero.SkillCount = static_cast<int32_t>(hero.Skills.size());
+  };
+  CheckRecordClass<TQelgPlayerItem>(options);
+}
+
+TEST(BattlersSaveRecords, PartyRecordLayout) {
+  TRecordCheckOptions options;
+  options.Skip = {"MemberCount", "ItemEntryCount"};
+  options.Fixup = [](TCatalogBaseItem& record) {
+    auto& party = static_cast<TQelgPartyInfo&>(record);
+    party.MemberCount = static_cast<int32_t>(party.Members.size());
+    party.ItemEntryCount = static_cast<int32_t>(party.ItemIds.size());
+  };
+  CheckRecordClass<TQelgPartyInfo>(options);
+}
+
+class TBattlersSaveTest : public TBattlersTest {};
+
+TEST_F(TBattlersSaveTest, PartyAndHeroesRoundTrip) {
+  Party.AddMember(3);
+  Party.GainItem(kPotion, 7);
+  Party.GainItem(kSword, 2);
+  Party.Gold = 1234;
+  Party.SetTimer(1, 30);
+  Party.StartTimer(1, true, true);
+  TQelgPlayerItem& hero = Hero(3);
+  hero.SetName("Renamed");
+  hero.GainExp(5000, false);
+  hero.Equip(0, kSword);
+  hero.LearnSkill(kBlaze);
+  hero.AddCondition(kPoison);
+  hero.ChangeCommand(2, false);
+  hero.Row = 1;
+
+  const std::vector<uint8_t> partyBytes = Party.ToBytes();
+  TStreamWriter heroStream;
+  Heroes.Write(heroStream);
+  const std::vector<uint8_t> heroBytes = heroStream.Bytes();
+
+  ResetWorld();
+  Party.FromBytes(partyBytes);
+  TStreamReader reader(heroBytes);
+  Heroes.Read(reader);
+  EXPECT_EQ(Party.Members, (std::vector<uint16_t>{1, 3}));
+  EXPECT_EQ(Party.ItemCount(kPotion), 7);
+  EXPECT_EQ(Party.ItemCount(kSword), 1);
+  EXPECT_EQ(Party.Gold, 1234);
+  EXPECT_TRUE(Party.Timer2InBattle);
+  EXPECT_EQ(Party.ToBytes(), partyBytes);
+  const TQelgPlayerItem& back = Hero(3);
+  EXPECT_EQ(back.Name(), "Renamed");
+  EXPECT_EQ(back.Level, hero.Level);
+  EXPECT_EQ(back.EquipmentAt(0), kSword);
+  EXPECT_TRUE(back.HasSkill(kBlaze));
+  EXPECT_TRUE(back.HasCondition(kPoison));
+  EXPECT_EQ(back.Row, 1);
+  TStreamWriter again;
+  Heroes.Write(again);
+  EXPECT_EQ(again.Bytes(), heroBytes);
+}
+
+TEST_F(TBattlersSaveTest, SavedCountsAreHeldToTheirBuffers) {
+  TQelgPartyInfo hostile;
+  hostile.MemberCount = 9;
+  hostile.Members = {1, 2, 3, 1, 2, 3};
+  hostile.ItemEntryCount = 40;
+  hostile.ItemIds = {1, 2};
+  hostile.ItemCounts = {5};
+  hostile.ItemUses = {0, 0, 0};
+  Party.FromBytes(hostile.ToBytes());
+  EXPECT_EQ(Party.MemberCount, 4);
+  EXPECT_EQ(Party.ItemEntryCount, 1);
+  EXPECT_EQ(Party.ItemIdAt(1), 0);
+
+  // A hero record whose level lies outside the hero's range.
+  TQelgPlayerItem record;
+  record.ID = 1;
+  record.Level = 5000;
+  record.Experience = -4;
+  TQelgPlayerItem loaded;
+  loaded.ID = 1;
+  loaded.FromBytes(record.ToBytes());
+  EXPECT_EQ(loaded.Level, 99);
+  EXPECT_EQ(loaded.Experience, 0);
+  EXPECT_GE(loaded.MaxHp(), 1);
+}
+
+TEST_F(TBattlersSaveTest, MissingHeroRecordsAreCreatedOnLoad) {
+  TQelgPlayer empty;
+  TStreamWriter stream;
+  empty.Write(stream);
+  TStreamReader reader(stream.Bytes());
+  Heroes.Read(reader);
+  EXPECT_EQ(Heroes.Count(), 3);
+  EXPECT_EQ(Hero(2).Level, 1);
+}
+
+}  // namespace
