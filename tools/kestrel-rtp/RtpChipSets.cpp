@@ -314,6 +314,169 @@ void Stairs(TRtpCanvas& c, int x, int y, int ramp) {
   }
 }
 
+// World-map landmarks, 16 x 16 over the ground.
+void Village(TRtpCanvas& c, int x, int y) {
+  const int houses[3][3] = {{1, 6, kRed}, {8, 4, kBlue}, {5, 9, kRed}};
+  for (const auto& h : houses) {
+    c.Bevel(x + h[0] + 1, y + h[1] + 3, 6, 4, kCream, 5);
+    c.Set(x + h[0] + 3, y + h[1] + 5, Shade(kWood, 2));
+    for (int j = 0; j < 3; ++j) c.Fill(x + h[0] + 2 - j, y + h[1] + j, 4 + 2 * j, 1, Shade(h[2], 4 - j / 2));
+  }
+}
+
+void Castle(TRtpCanvas& c, int x, int y) {
+  c.Bevel(x + 3, y + 6, 10, 9, kStone, 4);
+  for (int t : {1, 11}) {
+    c.Bevel(x + t, y + 3, 4, 12, kStone, 5);
+    c.Fill(x + t, y + 2, 1, 1, Shade(kStone, 5)), c.Fill(x + t + 2, y + 2, 1, 1, Shade(kStone, 5));
+  }
+  c.Fill(x + 7, y + 11, 2, 4, Shade(kNight, 0));
+  c.Fill(x + 7, y + 0, 1, 5, Shade(kWood, 2));
+  c.Fill(x + 8, y + 0, 3, 2, Shade(kRed, 5));
+}
+
+void Tower(TRtpCanvas& c, int x, int y) {
+  c.Bevel(x + 5, y + 4, 6, 11, kSand, 4);
+  for (int j = 0; j < 4; ++j) c.Fill(x + 7 - j / 2 - 1, y + j, 4 + j, 1, Shade(kPurple, 4));
+  c.Fill(x + 7, y + 7, 2, 2, Shade(kNight, 0));
+  c.Fill(x + 7, y + 12, 2, 3, Shade(kNight, 0));
+}
+
+void Shrine(TRtpCanvas& c, int x, int y) {
+  c.Fill(x + 2, y + 12, 12, 3, Shade(kStone, 5));
+  for (int p : {3, 7, 11}) c.Bevel(x + p, y + 5, 2, 7, kCream, 6);
+  for (int j = 0; j < 3; ++j) c.Fill(x + 4 - j * 1, y + 2 + j, 8 + j * 2, 1, Shade(kCream, 5 - j));
+}
+
+void Cactus(TRtpCanvas& c, int x, int y) {
+  c.Bevel(x + 6, y + 2, 4, 13, kGrass, 4);
+  c.Bevel(x + 2, y + 6, 3, 5, kGrass, 4);
+  c.Fill(x + 4, y + 9, 2, 2, Shade(kGrass, 4));
+  c.Bevel(x + 11, y + 4, 3, 5, kGrass, 3);
+  c.Fill(x + 10, y + 7, 1, 2, Shade(kGrass, 3));
+}
+
+void Grave(TRtpCanvas& c, int x, int y) {
+  c.Bevel(x + 4, y + 4, 8, 10, kStone, 4);
+  c.Ellipse(x + 8, y + 4.5, 4, 2.5, Shade(kStone, 5));
+  c.Fill(x + 7, y + 6, 2, 6, Shade(kStone, 2));
+  c.Fill(x + 5, y + 8, 6, 2, Shade(kStone, 2));
+  c.Fill(x + 3, y + 14, 10, 1, Shade(kWood, 2));
+}
+
+void DeadTree(TRtpCanvas& c, int x, int y) {
+  c.Fill(x + 7, y + 6, 3, 9, Shade(kWood, 2));
+  c.Line(x + 8, y + 7, x + 3, y + 2, Shade(kWood, 3));
+  c.Line(x + 8, y + 6, x + 13, y + 1, Shade(kWood, 3));
+  c.Line(x + 9, y + 9, x + 13, y + 6, Shade(kWood, 2));
+  c.Line(x + 4, y + 3, x + 2, y + 3, Shade(kWood, 3));
+}
+
+void Palm(TRtpCanvas& c, int x, int y) {
+  // 16 x 32: a curved trunk and a crown of fronds
+  for (int j = 10; j < 31; ++j) c.Fill(x + 6 + (31 - j) / 8, y + j, 3, 1, Shade(kWood, j % 3 == 0 ? 2 : 4));
+  for (int k = 0; k < 5; ++k) {
+    const double a = 3.1416 * (0.9 + k * 0.3);
+    for (int d = 0; d < 8; ++d) {
+      const int fx = x + 9 + static_cast<int>(std::cos(a) * d), fy = y + 9 + static_cast<int>(std::sin(a) * d * 0.6 + d * d / 12);
+      c.Fill(fx, fy, 2, 2, Shade(kGrass, 4 - d / 4));
+    }
+  }
+  c.Ball(x + 9, y + 10, 2, 2, kWood, 3);
+}
+
+void Tent(TRtpCanvas& c, int x, int y) {
+  for (int j = 0; j < 12; ++j) {
+    const int half = 1 + j * 7 / 12;
+    c.Fill(x + 8 - half, y + 3 + j, half, 1, Shade(kCream, 6));
+    c.Fill(x + 8, y + 3 + j, half, 1, Shade(kCream, 4));
+  }
+  c.Fill(x + 7, y + 9, 2, 6, Shade(kWood, 1));
+}
+
+void Log(TRtpCanvas& c, int x, int y) {
+  c.Fill(x + 1, y + 7, 14, 6, Shade(kWood, 3));
+  c.Fill(x + 1, y + 7, 14, 2, Shade(kWood, 4));
+  c.Ellipse(x + 14, y + 10, 2, 3, Shade(kSand, 4));
+  c.Set(x + 14, y + 10, Shade(kWood, 3));
+}
+
+void BigRock(TRtpCanvas& c, int x, int y) {
+  // 32 x 32 boulder
+  c.Ball(x + 16, y + 19, 14, 11, kStone, 3);
+  c.Ball(x + 11, y + 15, 7, 6, kStone, 4);
+  c.Line(x + 18, y + 12, x + 22, y + 22, Shade(kStone, 1));
+}
+
+void Pillar(TRtpCanvas& c, int x, int y) {
+  // 16 x 32 column
+  c.Bevel(x + 2, y + 1, 12, 3, kCream, 6);
+  for (int j = 4; j < 28; ++j)
+    for (int i = 4; i < 12; ++i) c.Set(x + i, y + j, Shade(kCream, i < 6 ? 7 : (i > 9 ? 3 : ((i & 1) ? 4 : 5))));
+  c.Bevel(x + 2, y + 28, 12, 3, kCream, 5);
+}
+
+void Throne(TRtpCanvas& c, int x, int y) {
+  // 16 x 32
+  c.Bevel(x + 2, y + 2, 12, 18, kGold, 4);
+  c.Bevel(x + 4, y + 4, 8, 14, kRed, 3);
+  c.Bevel(x + 1, y + 18, 14, 7, kGold, 5);
+  c.Bevel(x + 3, y + 19, 10, 4, kRed, 4);
+  c.Fill(x + 2, y + 25, 2, 5, Shade(kGold, 3)), c.Fill(x + 12, y + 25, 2, 5, Shade(kGold, 3));
+  c.Set(x + 8, y + 1, Shade(kFire, 7));
+}
+
+void Statue(TRtpCanvas& c, int x, int y) {
+  // 16 x 32: a figure on a plinth
+  c.Bevel(x + 2, y + 24, 12, 7, kStone, 4);
+  c.Ball(x + 8, y + 6, 3.5, 3.5, kStone, 5);
+  c.Bevel(x + 5, y + 10, 6, 9, kStone, 4);
+  c.Fill(x + 6, y + 19, 2, 5, Shade(kStone, 3)), c.Fill(x + 9, y + 19, 2, 5, Shade(kStone, 3));
+  c.Line(x + 11, y + 11, x + 13, y + 3, Shade(kStone, 6));
+}
+
+void WeaponRack(TRtpCanvas& c, int x, int y) {
+  c.Fill(x + 1, y + 12, 14, 3, Shade(kWood, 3));
+  for (int k = 0; k < 3; ++k) {
+    const int sx = x + 3 + k * 5;
+    c.Fill(sx, y + 1, 1, 12, Shade(kStone, 6));
+    c.Fill(sx + 1, y + 2, 1, 10, Shade(kStone, 4));
+    c.Fill(sx - 1, y + 9, 4, 1, Shade(kGold, 5));
+  }
+}
+
+void PotionShelf(TRtpCanvas& c, int x, int y) {
+  c.Bevel(x + 1, y + 1, 14, 14, kWood, 3);
+  c.Fill(x + 2, y + 7, 12, 1, Shade(kWood, 5));
+  const int ramps[6] = {kRed, kBlue, kGrass, kPurple, kGold, kRed};
+  for (int k = 0; k < 6; ++k) {
+    const int px = x + 3 + (k % 3) * 4, py = y + 3 + (k / 3) * 6;
+    c.Fill(px, py + 1, 3, 3, Shade(ramps[k], 4));
+    c.Set(px + 1, py, Shade(kCream, 5));
+    c.Set(px, py + 1, Shade(ramps[k], 6));
+  }
+}
+
+void Stool(TRtpCanvas& c, int x, int y) {
+  c.Ellipse(x + 8, y + 8, 5, 2.5, Shade(kWood, 5));
+  c.Fill(x + 4, y + 9, 2, 6, Shade(kWood, 2)), c.Fill(x + 10, y + 9, 2, 6, Shade(kWood, 2));
+}
+
+void CandleStand(TRtpCanvas& c, int x, int y) {
+  c.Fill(x + 7, y + 5, 2, 9, Shade(kGold, 4));
+  c.Fill(x + 5, y + 14, 6, 2, Shade(kGold, 3));
+  c.Fill(x + 7, y + 3, 2, 2, Shade(kCream, 6));
+  c.Set(x + 7, y + 1, Shade(kFire, 6)), c.Set(x + 8, y + 2, Shade(kFire, 7)), c.Set(x + 7, y + 2, Shade(kFire, 5));
+}
+
+void FlowerBox(TRtpCanvas& c, int x, int y) {
+  c.Bevel(x + 1, y + 9, 14, 6, kWood, 4);
+  for (int k = 0; k < 4; ++k) {
+    c.Ball(x + 3 + k * 3.5, y + 7, 2.2, 2.2, kGrass, 4);
+    c.Set(x + 3 + static_cast<int>(k * 3.5), y + 6, Shade(k % 2 ? kPink : kGold, 6));
+  }
+}
+
 // ---- ground chips ----
 
 TTexture Cliff() {
@@ -374,6 +537,63 @@ TTexture Roof(int ramp, int part) {
     if (h == 3) return Shade(ramp, 1);
     if (w == 3) return Shade(ramp, 2);
     return Shade(ramp, h == 0 ? 5 : 4);
+  };
+}
+
+TTexture Farmland() {
+  return [](int x, int y) {
+    const int v = y & 3;
+    if (v == 0) return Shade(kWood, 5);
+    if (v == 3) return Shade(kWood, 1);
+    return TRtpTiles::Speckle(x, y, 89, kWood, 3, 12, 8);
+  };
+}
+
+TTexture Wheat() {
+  return [](int x, int y) {
+    const int u = x & 3, v = (y + (x & 4 ? 2 : 0)) & 7;
+    if (u == 3) return Shade(kOlive, 2);
+    if (v < 2) return Shade(kGold, 6 - v);
+    return Shade(kGold, 4 - (u == 0 ? 1 : 0));
+  };
+}
+
+TTexture Marble() {
+  return [](int x, int y) {
+    const bool dark = (((x & 15) >> 3) + ((y & 15) >> 3)) & 1;
+    const int u = x & 7, v = y & 7;
+    if (u == 0 || v == 0) return Shade(kStone, dark ? 3 : 5);
+    const bool vein = Hash(static_cast<uint32_t>((x + y) & 15), static_cast<uint32_t>(y & 15), 97) % 13 == 0;
+    return dark ? Shade(kSlate, vein ? 3 : 2) : Shade(kCream, vein ? 5 : 6);
+  };
+}
+
+TTexture IceFloor() {
+  return [](int x, int y) {
+    if (((x + 2 * y) & 15) == 0) return Shade(kIce, 7);
+    return TRtpTiles::Speckle(x, y, 101, kIce, 5, 10, 10);
+  };
+}
+
+TTexture Pebbles(TTexture ground) {
+  return [ground](int x, int y) {
+    const uint32_t h = Hash(static_cast<uint32_t>((x & 15) >> 2), static_cast<uint32_t>((y & 15) >> 2), 103);
+    if (h % 3 == 0) {
+      const int cx = static_cast<int>(h >> 4) % 3, cy = static_cast<int>(h >> 8) % 3;
+      const int u = (x & 3) - cx, v = (y & 3) - cy;
+      if (u >= 0 && u < 2 && v == 0) return Shade(kStone, 5);
+      if (u >= 0 && u < 2 && v == 1) return Shade(kStone, 2);
+    }
+    return ground(x, y);
+  };
+}
+
+TTexture Planks() {
+  return [](int x, int y) {
+    const int v = y & 15, u = x & 15;
+    if (v % 5 == 4) return Shade(kWood, 1);
+    if ((u + (v / 5) * 6) % 16 == 0) return Shade(kWood, 2);
+    return TRtpTiles::Speckle(x, y, 107, kWood, v % 5 == 0 ? 5 : 4, 14, 4);
   };
 }
 
@@ -508,6 +728,20 @@ void BuildField(TSheet& s) {
     c.Fill(x + 3, y + 4, 10, 12, Shade(kNight, 0));  // a cave mouth
     c.Ellipse(x + 8, y + 5, 5, 3, Shade(kNight, 0));
   }, kMountain, kPassAll);
+  s.LowerChip(16, Pebbles(grass), kPlain, kPassAll);
+  s.LowerChip(17, Pebbles(T::Dirt()), kPlain, kPassAll);
+  s.LowerChip(18, Pebbles(T::Sand()), kDesert, kPassAll);
+  s.LowerChip(19, Farmland(), kPlain, kPassAll);
+  s.LowerChip(20, Wheat(), kPlain, kPassAll);
+  s.LowerChip(21, IceFloor(), kSnow, kPassAll);
+  s.LowerChip(22, Planks(), kRoad, kPassAll);
+  s.LowerChip(23, T::Lava(), kLava, kPassAll);
+  s.LowerObject(24, grass, Village, kPlain, kPassAll);
+  s.LowerObject(25, grass, Castle, kPlain, kPassAll);
+  s.LowerObject(26, grass, Tower, kPlain, kPassAll);
+  s.LowerObject(27, grass, Shrine, kPlain, kPassAll);
+  s.LowerObject(28, T::Sand(), Cactus, kDesert, kBlocked);
+  s.LowerObject(29, T::Snow(), DeadTree, kSnow, kBlocked);
   // upper objects
   s.UpperObject(1, 2, 2, Tree, {kStar | kPassAll, kBlocked});
   s.UpperObject(3, 1, 2, Pine, {kStar | kPassAll, kBlocked});
@@ -520,6 +754,14 @@ void BuildField(TSheet& s) {
   s.UpperObject(22, 1, 1, Sign, {kBlocked});
   s.UpperObject(23, 1, 1, Stump, {kBlocked});
   s.UpperObject(12, 1, 1, Mushroom, {kPassAll});
+  s.UpperObject(6, 1, 1, DeadTree, {kBlocked});
+  s.UpperObject(14, 1, 1, Grave, {kBlocked});
+  s.UpperObject(15, 1, 1, Cactus, {kBlocked});
+  s.UpperObject(18, 1, 1, Tent, {kBlocked});
+  s.UpperObject(19, 1, 1, Log, {kBlocked});
+  s.UpperObject(20, 1, 2, Palm, {kStar | kPassAll, kBlocked});
+  s.UpperObject(24, 2, 2, BigRock, {kBlocked, kBlocked});
+  s.UpperObject(21, 1, 2, Statue, {kStar | kPassAll, kBlocked});
   s.UpperObject(13, 1, 1, Well, {kBlocked});
 }
 
@@ -578,6 +820,15 @@ void BuildTown(TSheet& s) {
   s.LowerObject(27, WallFace(kStone, 2), Door, kFloor, kPassAll);
   s.LowerObject(28, stone, [](TRtpCanvas& c, int x, int y) { Stairs(c, x, y, kStone); }, kFloor, kPassAll);
   s.LowerObject(29, wood, [](TRtpCanvas& c, int x, int y) { Stairs(c, x, y, kWood); }, kFloor, kPassAll);
+  s.LowerChip(30, Marble(), kFloor, kPassAll);
+  s.LowerChip(31, Planks(), kFloor, kPassAll);
+  s.LowerChip(32, Pebbles(T::StoneFloor(kSand)), kRoad, kPassAll);
+  s.LowerChip(33, Farmland(), kPlain, kPassAll);
+  s.LowerChip(34, T::Carpet(kBlue), kFloor, kPassAll);
+  s.LowerChip(35, T::Carpet(kGold), kFloor, kPassAll);
+  s.LowerObject(36, WallFace(kStone, 1), CandleStand, kFloor, kBlocked | kWall);
+  s.LowerObject(37, WoodWall(1), PotionShelf, kFloor, kBlocked | kWall);
+  s.LowerObject(38, WallFace(kBrick, 1), WeaponRack, kFloor, kBlocked | kWall);
   // furniture and props
   s.UpperObject(1, 1, 1, Barrel, {kBlocked});
   s.UpperObject(2, 1, 1, Crate, {kBlocked});
@@ -596,6 +847,15 @@ void BuildTown(TSheet& s) {
   s.UpperObject(22, 1, 1, FenceV, {kBlocked});
   s.UpperObject(23, 1, 1, Bush, {kBlocked});
   s.UpperObject(48, 2, 2, Tree, {kStar | kPassAll, kBlocked});
+  s.UpperObject(12, 1, 1, WeaponRack, {kBlocked});
+  s.UpperObject(17, 1, 1, PotionShelf, {kBlocked});
+  s.UpperObject(18, 1, 1, Stool, {kPassAll});
+  s.UpperObject(24, 1, 1, CandleStand, {kBlocked});
+  s.UpperObject(25, 1, 1, FlowerBox, {kBlocked});
+  s.UpperObject(26, 1, 2, Pillar, {kStar | kPassAll, kBlocked});
+  s.UpperObject(27, 1, 2, Throne, {kStar | kPassAll, kBlocked});
+  s.UpperObject(28, 1, 2, Statue, {kStar | kPassAll, kBlocked});
+  s.UpperObject(29, 1, 1, Grave, {kBlocked});
   s.UpperObject(50, 1, 1, [](TRtpCanvas& c, int x, int y) { FlowerTuft(c, x, y, kPink); }, {kPassAll});
   s.UpperObject(51, 1, 1, [](TRtpCanvas& c, int x, int y) { FlowerTuft(c, x, y, kGold); }, {kPassAll});
 }
