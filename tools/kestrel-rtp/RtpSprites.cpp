@@ -428,20 +428,32 @@ void WriteFaces(const std::string& path, const TPerson (&people)[8]) {
           if (fringe) f.Set(i, j, j < 10 ? h6 : (i < 22 ? h5 : h4));
         }
       if (p.Style == kSpiky)
-        for (int k2 = 0; k2 < 5; ++k2) f.Line(12 + k2 * 6, 8, 10 + k2 * 6, 3, h5), f.Line(13 + k2 * 6, 8, 11 + k2 * 6, 3, h4);
+        for (int k2 = 0; k2 < 5; ++k2)
+          for (int j = 0; j < 7; ++j) {
+            // a tuft: a triangle leaning left, lit on its left side
+            const int left = 9 + k2 * 6 + (6 - j) / 3, width = 1 + j * 5 / 6;
+            f.Fill(left - (6 - j) / 2, 3 + j, width, 1, j < 3 ? h6 : h5);
+          }
     }
     // eyes with a highlight, brows, nose and mouth
+    const int iris = k % 3 == 0 ? kBlue : (k % 3 == 1 ? kGrass : kWood);
     for (int side = 0; side < 2; ++side) {
+      // white, a two-shade iris, the pupil and a catch light; lash line and brow
       const int ex = side == 0 ? 17 : 28;
       f.Fill(ex, 23, 4, 5, kWhite);
-      f.Fill(ex + 1, 23, 3, 5, Shade(p.Style == kBald ? kWood : p.Hair, 2));
+      f.Fill(ex + 1, 23, 3, 5, Shade(iris, 4));
+      f.Fill(ex + 1, 26, 3, 2, Shade(iris, 5));
       f.Fill(ex + 2, 24, 1, 3, kInk);
       f.Set(ex + 1, 24, kWhite);
       f.Fill(ex - 1, 22, 6, 1, kInk);
+      f.Set(side == 0 ? ex - 1 : ex + 4, 23, kInk);
       f.Fill(ex, 20, 5, 1, bald ? Shade(kWood, 2) : h2);
+      f.Set(side == 0 ? ex - 1 : ex + 4, 29, Shade(kPink, 5));  // blush
+      f.Set(side == 0 ? ex : ex + 3, 29, Shade(kPink, 5));
     }
     f.Set(24, 29, Shade(p.Skin, p.SkinShade - 2));
     f.Set(25, 30, Shade(p.Skin, p.SkinShade - 1));
+    f.Set(21, 32, Shade(kRed, 2)), f.Set(27, 32, Shade(kRed, 2));
     f.Fill(22, 33, 5, 1, Shade(kRed, 3));
     if (p.Beard) f.Ball(24, 35, 9, 6, kGray, 6), f.Fill(21, 32, 7, 1, Shade(kGray, 4));
     switch (p.Hat) {
