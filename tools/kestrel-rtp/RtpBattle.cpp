@@ -61,12 +61,25 @@ void Eye(TRtpCanvas& c, int x, int y, int ramp) {
 
 void WriteSlime(const std::string& folder) {
   TRtpCanvas c(56, 48);
-  c.Ball(28, 30, 25, 16, kBlue, 4);
-  c.Ball(28, 20, 14, 14, kBlue, 4);
-  c.Ellipse(19, 18, 4, 3, Shade(kBlue, 7));
-  c.Set(18, 17, kWhite);
-  Eye(c, 20, 27, kBlue), Eye(c, 33, 27, kBlue);
-  c.Fill(24, 36, 8, 1, Shade(kDeep, 1));
+  // a drop: wide round base rising to a soft point
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 56; ++x) {
+      const double u = (x + 0.5 - 28) / 24.0, v = (y + 0.5 - 32) / 14.0;
+      const double top = (y + 0.5 - 32) / 26.0;
+      const bool base = u * u + v * v <= 1.0;
+      const bool dome = y < 32 && std::abs(x + 0.5 - 28) <= 24.0 * std::sqrt(std::max(0.0, 1 - top * top)) * (1 + top) * 0.9;
+      if (!base && !dome) continue;
+      const double light = -0.5 * u - 0.8 * (y - 24) / 24.0;
+      c.Set(x, y, Shade(kBlue, std::clamp(3 + static_cast<int>(std::lround(light * 2.2)), 1, 6)));
+    }
+  c.Ellipse(18, 18, 4, 6, Shade(kBlue, 7));
+  c.Ellipse(17, 16, 1.5, 2.5, kWhite);
+  for (int ex : {21, 35}) {
+    c.Ellipse(ex, 30, 2.5, 4, kInk);
+    c.Set(ex - 1, 28, kWhite);
+  }
+  for (int i = -4; i <= 4; ++i) c.Set(28 + i, 37 + (std::abs(i) < 3 ? 1 : 0), Shade(kDeep, 1));
+  c.Ellipse(15, 35, 2.5, 1.5, Shade(kPink, 5)), c.Ellipse(41, 35, 2.5, 1.5, Shade(kPink, 5));
   Outlined(c);
   c.Save(folder + "/Slime.png");
 }
@@ -267,19 +280,34 @@ void TRtpBattleArt::WriteBackdrops(const std::string& folder) {
   }
   {
     TRtpCanvas c(320, 160);
+    // rock walls lit from a glow in the middle, striated
     for (int y = 0; y < 160; ++y)
-      for (int x = 0; x < 320; ++x) c.Set(x, y, Dither(x, y, kWood, 0.3 + 1.6 * std::abs(y - 80) / 80.0));
-    Ridge(c, 320, 150, 40, 4, 5, kWood, 2, true);
-    // stalactites
-    for (int k = 0; k < 18; ++k) {
-      const int x = static_cast<int>(Hash(static_cast<uint32_t>(k), 31) % 320), len = 10 + static_cast<int>(Hash(static_cast<uint32_t>(k), 32) % 30);
+      for (int x = 0; x < 320; ++x) {
+        const double glow = 1.0 - std::min(1.0, std::hypot((x - 160) / 200.0, (y - 90) / 110.0));
+        const double stripe = (Hash(static_cast<uint32_t>(x / 3), 0, 33) % 100) / 400.0;
+        c.Set(x, y, Dither(x, y, kWood, 0.2 + glow * 2.6 + stripe));
+      }
+    // stalactites from the roof
+    for (int k = 0; k < 22; ++k) {
+      const int x = static_cast<int>(Hash(static_cast<uint32_t>(k), 31) % 320), len = 12 + static_cast<int>(Hash(static_cast<uint32_t>(k), 32) % 36);
       for (int j = 0; j < len; ++j) {
         const int half = (len - j) / 5;
-        for (int i = -half; i <= half; ++i) c.Set(x + i, j, Shade(kWood, i < 0 ? 3 : 2));
+        for (int i = -half; i <= half; ++i) c.Set(x + i, j, Shade(kStone, i < 0 ? 3 : (i == 0 ? 2 : 1)));
       }
     }
-    for (int y = 120; y < 160; ++y)
-      for (int x = 0; x < 320; ++x) c.Set(x, y, Dither(x, y, kStone, 1.2 + (y - 120) / 18.0));
+    // back rocks, then the floor with stalagmites
+    Ridge(c, 320, 122, 20, 5, 5, kStone, 2, true);
+    for (int y = 118; y < 160; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (y >= 124 || c.Get(x, y) == kKey) c.Set(x, y, Dither(x, y, kStone, 1.5 + (y - 118) / 16.0));
+    for (int k = 0; k < 7; ++k) {
+      const double x = 20 + k * 46 + (Hash(static_cast<uint32_t>(k), 34) % 20), h = 16 + (Hash(static_cast<uint32_t>(k), 35) % 18);
+      for (int j = 0; j < static_cast<int>(h); ++j) {
+        const int half = 1 + j * 6 / static_cast<int>(h);
+        for (int i = -half; i <= half; ++i)
+          c.Set(static_cast<int>(x) + i, 128 - static_cast<int>(h) + j, Shade(kStone, i < 0 ? 4 : (i == 0 ? 3 : 2)));
+      }
+    }
     c.Save(folder + "/Cave.png");
   }
 }
