@@ -8,6 +8,7 @@
 #include "battlers/SaveRows.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
+#include "files/SaveHeader.h"
 #include "graphics/VesperBoard.h"
 #include "shell/Singletons.h"
 #include "world/QelgSystem.h"
@@ -26,7 +27,7 @@ bool IsTurnOf(int32_t turn, int32_t a, int32_t b) {
   return turn >= b && int64_t{turn} % wideA == int64_t{b} % wideA;
 }
 
-TQelgPartyInfo::TQelgPartyInfo() {
+TQelgPartyInfo::TQelgPartyInfo(bool live) : Live(live) {
   for (TVesperSheet& face : Faces) face.Transparent = true;
 }
 
@@ -70,6 +71,11 @@ void TQelgPartyInfo::Reset() {
     const int32_t id = system.StartPartyMember(i);
     if (id <= heroes) AddMember(id);
   }
+}
+
+void TQelgPartyInfo::Read(TStreamReader& stream) {
+  TCatalogBaseItem::Read(stream);
+  if (Live) AfterLoad();
 }
 
 void TQelgPartyInfo::AfterRead() {
@@ -388,4 +394,19 @@ int32_t TQelgPartyInfo::Fatigue() const {
   // Saved HP and SP may lie outside their maxima: the result is held in range.
   if (!std::isfinite(rest)) return 0;
   return static_cast<int32_t>(std::clamp(100.0 - std::trunc(rest), 0.0, 100.0));
+}
+
+void FillSaveHeaderFromParty(TQelgSaveHeader& header) {
+  if (!HasQelgPartyInfo() || !HasDataBase()) return;
+  const TQelgPartyInfo& party = QelgPartyInfo();
+  for (int32_t p = 0; p < party.MemberCount; ++p) {
+    const TQelgPlayerItem* hero = party.Member(p);
+    if (hero == nullptr || QelPlayer().Find(hero->ID) == nullptr) continue;
+    if (p == 0) {
+      header.LeaderName = hero->Name();
+      header.LeaderLevel = hero->Level;
+      header.LeaderHp = hero->Hp;
+    }
+    header.SetMemberFace(p, hero->FaceFile(), hero->FaceIndex());
+  }
 }

@@ -12,6 +12,7 @@
 #include "graphics/VesperSheet.h"
 
 class TQelgPlayerItem;
+class TQelgSaveHeader;
 class TVesperBoard;
 
 class TQelgPartyInfo : public TCatalogBaseItem {
@@ -22,7 +23,9 @@ class TQelgPartyInfo : public TCatalogBaseItem {
   static constexpr int32_t kMaxTimerFrames = 359999;
   static constexpr int kFaceSize = 48;
 
-  TQelgPartyInfo();
+  // live: the world's own record, which reloads the faces and refreshes the
+  // hero's sprite after each read (scratch copies read quietly).
+  explicit TQelgPartyInfo(bool live = false);
   TQelgPartyInfo(const TQelgPartyInfo&) = delete;
   TQelgPartyInfo& operator=(const TQelgPartyInfo&) = delete;
 
@@ -52,6 +55,7 @@ class TQelgPartyInfo : public TCatalogBaseItem {
   const TBinding& Binding() const override;
   // New game: the database's start party, an empty inventory, no money.
   void Reset() override;
+  void Read(TStreamReader& stream) override;
   // Counts brought in line with their buffers.
   void AfterRead() override;
   // After a save has been loaded into the live record: reloads the faces
@@ -113,9 +117,14 @@ class TQelgPartyInfo : public TCatalogBaseItem {
   int32_t Fatigue() const;
 
  private:
+  bool Live;
   int32_t FindEntry(int32_t itemId) const;
   void RemoveEntry(int32_t position);
 };
+
+// Fills a save header (already reset) with the leader's name, level and HP
+// and the faces of the members.
+void FillSaveHeaderFromParty(TQelgSaveHeader& header);
 
 // Turn test shared by the party and the battlers: when a = 0, turn = b;
 // otherwise turn >= b and turn mod a = b mod a.

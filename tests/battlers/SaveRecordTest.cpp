@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BattlersFixture.h"
+#include "files/SaveHeader.h"
 #include "format/RecordChecks.h"
 
 namespace {
@@ -108,6 +109,41 @@ TEST_F(TBattlersSaveTest, MissingHeroRecordsAreCreatedOnLoad) {
   Heroes.Read(reader);
   EXPECT_EQ(Heroes.Count(), 3);
   EXPECT_EQ(Hero(2).Level, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TBattlersSaveTest, HeaderShowsTheLeaderAndEveryFace) {
+  Db->Player.GetOrCreate(1).FaceFile = "Faces1";
+  Db->Player.GetOrCreate(3).FaceFile = "Faces3";
+  Party.AddMember(3);
+  Hero(3).SetFace("Other", 6);
+  Hero(1).SetName("Lead");
+  Hero(1).GainLevels(4, false);
+  Hero(1).Hp = 77;
+  TQelgSaveHeader header;
+  FillSaveHeaderFromParty(header);
+  EXPECT_EQ(header.LeaderName, "Lead");
+  EXPECT_EQ(header.LeaderLevel, 5);
+  EXPECT_EQ(header.LeaderHp, 77);
+  EXPECT_EQ(header.MemberFaceName(0), "Faces1");
+  EXPECT_EQ(header.MemberFaceName(1), "Other");
+  EXPECT_EQ(header.MemberFaceIndex(1), 6);
+  EXPECT_EQ(header.MemberFaceName(2), "");
+}
+
+TEST_F(TBattlersSaveTest, OnlyTheLiveRecordRefreshesTheLeaderAfterReading) {
+  int refreshed = 0;
+  BattlersHooks().LeaderChanged = [&refreshed] { ++refreshed; };
+  const std::vector<uint8_t> bytes = Party.ToBytes();
+  TQelgPartyInfo scratch;
+  scratch.FromBytes(bytes);
+  EXPECT_EQ(refreshed, 0);
+  TQelgPartyInfo live(true);
+  live.FromBytes(bytes);
+  EXPECT_EQ(refreshed, 1);
 }
 
 }  // namespace
