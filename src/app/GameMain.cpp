@@ -14,6 +14,9 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "audio/AudioHarmony.h"
+#include "battlers/BattlersAccess.h"
+#include "battlers/QelgPartyInfo.h"
+#include "battlers/QelgPlayer.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "files/MapTree.h"
@@ -167,6 +170,19 @@ void CreateGameObjects(TGameSession& session) {
   SetQelgMap(session.WorldMap.get());
   session.SaveData->Register(111, *session.WorldMap);
   session.SaveData->Register(112, *session.Panorama);
+  // The hero records (108) and the party (109), which also fills the save
+  // header and takes its faces through the system services.
+  session.Heroes = std::make_unique<TQelgPlayer>();
+  SetQelgPlayer(session.Heroes.get());
+  session.Party = std::make_unique<TQelgPartyInfo>(true);
+  SetQelgPartyInfo(session.Party.get());
+  BattlersHooks().LoadPicture = [services = session.SystemServices.get()](
+                                    TVesperSheet& sheet, const std::string& name, const std::string& folder) {
+    services->LoadPicture(sheet, name, folder);
+  };
+  session.SaveData->Register(108, *session.Heroes);
+  session.SaveData->Register(109, *session.Party);
+  session.SaveData->Hooks().FillHeader = FillSaveHeaderFromParty;
   session.SaveData->ResetWorld();
   // 8. Gap: the message pool and the message window.
   // 9. The nine scenes, in scene-number order.
@@ -228,6 +244,9 @@ TGameSession::~TGameSession() {
   SetGameScenes(nullptr);
   SetQelgMap(nullptr);
   SetQelgPanorama(nullptr);
+  BattlersHooks() = TBattlersHooks();
+  SetQelgPartyInfo(nullptr);
+  SetQelgPlayer(nullptr);
   SetQelgSystem(nullptr);
   SetQelgSaveData(nullptr);
   SetDataBase(nullptr);

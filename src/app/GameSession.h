@@ -17,6 +17,8 @@ class TQelgSystem;
 class TQelgSystemFacade;
 class TQelgMap;
 class TQelgPanorama;
+class TQelgPlayer;
+class TQelgPartyInfo;
 class TGameScenes;
 class TGameSceneHost;
 class THeadlessRunner;
@@ -41,6 +43,9 @@ struct TGameSession {
   std::unique_ptr<TQelgSystemFacade> SystemServices;
   std::unique_ptr<TQelgPanorama> Panorama;
   std::unique_ptr<TQelgMap> WorldMap;
+  // The hero records and the party.
+  std::unique_ptr<TQelgPlayer> Heroes;
+  std::unique_ptr<TQelgPartyInfo> Party;
   std::unique_ptr<TGameScenes> Scenes;
   std::unique_ptr<TGameSceneHost> SceneHost;
 };
