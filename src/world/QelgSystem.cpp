@@ -197,7 +197,9 @@ bool TQelgSystem::GetSwitch(int32_t id) const {
 
 void TQelgSystem::SetSwitch(int32_t id, bool on) {
   if (id < 1 || id > kMaxCellId) return;
-  if (id > SwitchCount) SetSwitchCount(id);
+  // The buffer decides what exists, also in a record whose count and
+  // buffer disagree (a broken save that failed to load half way).
+  if (id > SwitchCount || static_cast<size_t>(id) > Switches.size()) SetSwitchCount(std::max(id, SwitchCount));
   Switches[static_cast<size_t>(id - 1)] = on ? 1 : 0;
 }
 
@@ -208,7 +210,7 @@ int32_t TQelgSystem::GetVariable(int32_t id) const {
 
 void TQelgSystem::SetVariable(int32_t id, int32_t value) {
   if (id < 1 || id > kMaxCellId) return;
-  if (id > VariableCount) SetVariableCount(id);
+  if (id > VariableCount || static_cast<size_t>(id) > Variables.size()) SetVariableCount(std::max(id, VariableCount));
   Variables[static_cast<size_t>(id - 1)] = value;
 }
 

@@ -8,6 +8,7 @@
 #include "database/QelSystem.h"
 #include "files/FilesTestUtil.h"
 #include "format/RecordChecks.h"
+#include "shell/Errors.h"
 #include "world/WorldTestUtil.h"
 
 using ::testing::_;
@@ -92,6 +93,19 @@ TEST(QelgSystemRecord, CellCountsComeFromTheBufferLengths) {
   system.SetVariable(5, 4);
   EXPECT_EQ(system.VariableCount, 5);
   EXPECT_EQ(system.GetVariable(2), -1);
+}
+
+TEST(QelgSystemRecord, AHalfReadRecordStillGrowsItsCellsSafely) {
+  // The counts arrive, then the stream breaks before the buffers.
+  const TBytes bytes = TBytes().Int(31, 50).Int(33, 50).Raw({34, 40, 1, 2});
+  TQelgSystem system;
+  EXPECT_THROW(system.FromBytes(bytes), EReadError);
+  EXPECT_FALSE(system.GetSwitch(10));
+  system.SetSwitch(10, true);
+  system.SetVariable(10, 5);
+  EXPECT_TRUE(system.GetSwitch(10));
+  EXPECT_EQ(system.GetVariable(10), 5);
+  EXPECT_GE(system.Variables.size(), 10u);
 }
 
 // --- Switches and variables.
