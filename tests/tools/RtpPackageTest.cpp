@@ -87,6 +87,7 @@ TEST_F(RtpPackage, EveryPictureDecodesAtItsLayoutSize) {
       {"System", 160, 80, EKey::Uses},    {"System2", 80, 96, EKey::Uses},  {"ChipSet", 480, 256, EKey::Uses},
       {"CharSet", 288, 256, EKey::Uses},  {"FaceSet", 192, 192, EKey::Uses}, {"Battle", 480, 480, EKey::Uses},
       {"Monster", 0, 0, EKey::Uses},      {"Backdrop", 320, 160, EKey::Never}, {"Panorama", 320, 240, EKey::Never},
+      {"Title", 320, 240, EKey::Never},   {"GameOver", 320, 240, EKey::Never},
   };
   for (const TPictureCase& c : cases) {
     const auto files = Files(c.Folder, ".png");

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     TRtpBattleArt::WriteMonsters(folder("Monster"));
     TRtpBattleArt::WriteBackdrops(folder("Backdrop"));
     TRtpBattleArt::WriteEffects(folder("Battle"));
+    TRtpBattleArt::WriteTitle(folder("Title"));
+    TRtpBattleArt::WriteGameOver(folder("GameOver"));
     TRtpSound::WriteAll(folder("Sound"));
     TRtpMusic::WriteAll(folder("Music"));
   } catch (const std::exception& e) {

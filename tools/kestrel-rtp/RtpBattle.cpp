@@ -318,3 +318,51 @@ void TRtpBattleArt::WriteEffects(const std::string& folder) {
     for (int f = 0; f < 5; ++f) EffectCell(c, f * 96, kind * 96, kind, f);
   c.Save(folder + "/Effects.png");
 }
+
+void TRtpBattleArt::WriteTitle(const std::string& folder) {
+  TRtpCanvas c(320, 240);
+  // a dawn sky over a castle on its hill
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const double glow = std::max(0.0, 1.0 - std::hypot((x - 230) / 120.0, (y - 120) / 80.0));
+      const double p = std::clamp((glow - 0.05) / 0.6, 0.0, 1.0);  // halo blended in by dithering
+      c.Set(x, y, p * 16 > kBayer[y & 3][x & 3] ? Dither(x, y, kOrange, 4.5 + glow * 2.5) : Dither(x, y, kSky, 0.8 + y / 40.0));
+    }
+  c.Ball(230, 118, 16, 16, kGold, 6);
+  for (int k = 0; k < 6; ++k) Cloud(c, 20 + k * 55, 30 + (k % 3) * 22, 8 + (k % 2) * 3, static_cast<uint32_t>(k + 70), 320);
+  Ridge(c, 320, 150, 40, 2, 7, kSlate, 3, true);
+  Ridge(c, 320, 170, 20, 3, 8, kLeaf, 2, false);
+  // the castle: walls, towers with pointed roofs, lit windows
+  const int cx = 120, base = 160;
+  c.Ball(cx, base + 18, 70, 26, kLeaf, 3);
+  c.Bevel(cx - 40, base - 34, 80, 36, kStone, 3);
+  for (int t = -1; t <= 1; ++t) {
+    const int tx = cx + t * 44 - 8, th = t == 0 ? 64 : 48;
+    c.Bevel(tx, base - th, 16, th, kStone, 4);
+    for (int j = 0; j < 14; ++j) c.Fill(tx + 8 - 1 - j * 10 / 14, base - th - 14 + j, 2 + (j * 10 / 14) * 2, 1, Shade(kRed, j < 5 ? 5 : 3));
+    c.Fill(tx + 6, base - th + 10, 4, 6, Shade(kGold, 6));
+  }
+  for (int k = 0; k < 5; ++k) c.Fill(cx - 36 + k * 16, base - 38, 8, 4, Shade(kStone, 3));
+  c.Fill(cx - 7, base - 16, 14, 18, Shade(kNight, 0));
+  c.Ellipse(cx, base - 16, 7, 5, Shade(kNight, 0));
+  for (int y = 196; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) c.Set(x, y, Dither(x, y, kGrass, 1.5 + (y - 196) / 16.0));
+  c.Save(folder + "/Title.png");
+}
+
+void TRtpBattleArt::WriteGameOver(const std::string& folder) {
+  TRtpCanvas c(320, 240);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const double v = std::min(1.0, std::hypot((x - 160) / 190.0, (y - 120) / 150.0));
+      c.Set(x, y, Dither(x, y, kMaroon, 3.2 - v * 3.2));
+    }
+  // a sword left standing in the ground
+  c.Fill(158, 70, 5, 90, Shade(kStone, 5));
+  c.Fill(161, 70, 2, 90, Shade(kStone, 3));
+  c.Fill(144, 66, 33, 5, Shade(kGold, 4));
+  c.Fill(157, 46, 7, 20, Shade(kWood, 2));
+  c.Ball(160.5, 42, 5, 5, kGold, 5);
+  c.Ellipse(160, 162, 40, 6, Shade(kNight, 0));
+  c.Save(folder + "/GameOver.png");
+}

@@ -1,4 +1,5 @@
-// Battle pictures (monsters, backdrops, effect sheets) and panoramas.
+// Battle pictures (monsters, backdrops, effect sheets), panoramas and the
+// title and game-over screens.
 #pragma once
 
 #include <string>
@@ -9,4 +10,6 @@ class TRtpBattleArt {
   static void WriteMonsters(const std::string& folder);
   static void WriteBackdrops(const std::string& folder);
   static void WriteEffects(const std::string& folder);
+  static void WriteTitle(const std::string& folder);
+  static void WriteGameOver(const std::string& folder);
 };
