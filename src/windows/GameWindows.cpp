@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-#include "battlers/BattlersAccess.h"
-#include "battlers/QelgPartyInfo.h"
-#include "battlers/QelgPlayer.h"
 #include "database/DataBaseAccess.h"
 #include "database/QelBattle.h"
 #include "database/QelItem.h"
@@ -32,7 +29,7 @@ void TQelGoldWindow::Refresh() {
   const std::string& term = CurrencyTerm();
   const auto termWidth = static_cast<int32_t>(term.size()) * 6;
   char amount[16];
-  std::snprintf(amount, sizeof amount, "%6d", HasQelgPartyInfo() ? QelgPartyInfo().Gold : 0);
+  std::snprintf(amount, sizeof amount, "%6d", PartyGold());
   DrawText(Width - termWidth - 44, 8, true, 0, amount);
   DrawText(Width - termWidth - 8, 8, true, 1, term);
 }
@@ -89,18 +86,19 @@ void TQelHelpWindow::SetText(std::string_view text) {
 TQelItemWindow::TQelItemWindow() = default;
 
 int32_t TQelItemWindow::ItemIdAt(int32_t index) const {
-  if (HeroId <= 0) return HasQelgPartyInfo() ? QelgPartyInfo().ItemIdAt(index) : 0;
-  return HasQelgPlayer() ? QelgPlayer().Hero(HeroId).BattleItemAt(index) : 0;
+  return WindowsHooks().ItemIdAt ? WindowsHooks().ItemIdAt(HeroId, index) : 0;
 }
 
 int32_t TQelItemWindow::ItemCountAt(int32_t index) const {
-  if (HeroId <= 0) return HasQelgPartyInfo() ? QelgPartyInfo().ItemCountAt(index) : 0;
-  return HasQelgPlayer() ? QelgPlayer().Hero(HeroId).BattleItemCountAt(index) : 0;
+  return WindowsHooks().ItemCountAt ? WindowsHooks().ItemCountAt(HeroId, index) : 0;
 }
 
 bool TQelItemWindow::Usable(int32_t itemId) const {
-  if (HeroId <= 0) return HasQelgPartyInfo() && QelgPartyInfo().CanUseItem(itemId);
-  return HasQelgPlayer() && QelgPlayer().Hero(HeroId).CanUseItem(itemId);
+  return WindowsHooks().CanUseItem && WindowsHooks().CanUseItem(HeroId, itemId);
+}
+
+int32_t TQelItemWindow::Entries(int32_t heroId) {
+  return WindowsHooks().ItemEntries ? WindowsHooks().ItemEntries(heroId) : 0;
 }
 
 void TQelItemWindow::SetupFor(int32_t heroId) {
@@ -110,14 +108,14 @@ void TQelItemWindow::SetupFor(int32_t heroId) {
   Help.Setup(0, 0, 320, 32, false);
   if (WindowScene() == snMenu) {
     Setup(0, 32, 320, 208, false);
-    ListCount = HasQelgPartyInfo() ? QelgPartyInfo().ItemEntryCount : 0;
+    ListCount = Entries(0);
   } else {
     const int32_t top = BattleLayout() == TQelBattle::Gauge ? 64 : 160;
     if (SmallBattleWindows())
       Setup(0, top + 12, 320, 68, false);
     else
       Setup(0, top, 320, 80, false);
-    ListCount = heroId > 0 && HasQelgPlayer() ? QelgPlayer().Hero(heroId).BattleItemCount : 0;
+    ListCount = Entries(heroId);
   }
   ItemCount = ListCount;
   SetInput(true);

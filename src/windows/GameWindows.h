@@ -57,5 +57,6 @@ class TQelItemWindow : public TQelWindow {
   int32_t ItemIdAt(int32_t index) const;
   int32_t ItemCountAt(int32_t index) const;
   bool Usable(int32_t itemId) const;
+  static int32_t Entries(int32_t heroId);
   void UpdateHelp();
 };

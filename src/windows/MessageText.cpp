@@ -2,11 +2,9 @@
 
 #include <limits>
 
-#include "battlers/BattlersAccess.h"
-#include "battlers/QelgPartyInfo.h"
-#include "battlers/QelgPlayer.h"
 #include "shell/ShiftJis.h"
 #include "shell/Singletons.h"
+#include "windows/WindowsAccess.h"
 #include "world/QelgSystem.h"
 
 namespace {
@@ -114,14 +112,13 @@ std::string ExpandNames(std::string_view text, const std::function<std::string(i
 }
 
 std::string MessageHeroName(int32_t n) {
-  if (!HasQelgPlayer()) return {};
+  const TWindowsHooks& hooks = WindowsHooks();
   if (n == 0) {
     // An empty party has no first member: no name rather than a lookup of hero 0.
-    if (!HasQelgPartyInfo() || QelgPartyInfo().MemberCount <= 0) return {};
-    n = QelgPartyInfo().MemberId(0);
+    n = hooks.FirstMemberId ? hooks.FirstMemberId() : 0;
     if (n <= 0) return {};
   }
-  return QelgPlayer().Hero(n).Name();
+  return hooks.HeroName ? hooks.HeroName(n) : std::string();
 }
 
 int32_t MessageVariable(int32_t n) { return HasQelgSystem() ? QelgSystem().GetVariable(n) : 0; }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "battlers/BattlersAccess.h"
-#include "battlers/QelgPartyInfo.h"
 #include "graphics/GR_System.h"
 #include "graphics/VesperBoard.h"
 #include "input/MultiInput.h"
@@ -315,8 +313,7 @@ void TQelMessageWindow::AfterTyping() {
   }
   if (ChoiceActive()) {
     if (KeyTriggered(btDecision)) {
-      const int32_t gold = HasQelgPartyInfo() ? QelgPartyInfo().Gold : 0;
-      if (PriceCheck && Cursor == 0 && gold < Price) {
+      if (PriceCheck && Cursor == 0 && PartyGold() < Price) {
         PlayWindowSound(TSystemSoundSlot::Buzzer);
         return;
       }

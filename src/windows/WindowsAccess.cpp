@@ -42,6 +42,8 @@ bool SmallBattleWindows() { return HasDataBase() && QelBattle().SmallWindows == 
 bool TranslucentBattleWindows() { return HasDataBase() && QelBattle().TranslucentWindows; }
 int32_t BattleLayout() { return HasDataBase() ? QelBattle().Layout : TQelBattle::Traditional; }
 
+int32_t PartyGold() { return WindowsHooks().Gold ? WindowsHooks().Gold() : 0; }
+
 void PlayWindowSound(TSystemSoundSlot slot) {
   if (HasQelgSystem()) QelgSystem().PlaySound(QelgSystem().SystemSound(slot));
 }

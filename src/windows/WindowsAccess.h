@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class TQelSystemGraphic;
 class TQelMessageWindow;
@@ -27,10 +28,26 @@ TQelMessagePool& QelMessagePool();
 void SetQelMessagePool(TQelMessagePool* pool);
 bool HasQelMessagePool();
 
+// What the windows need from the party and the heroes, which live on a
+// floor above: the composition root connects them. Without a hook the
+// windows see an empty party with no money.
 struct TWindowsHooks {
   // The hero's y on the screen, in pixels (the message window avoids it);
   // without a hook the hero counts as standing in the middle row.
   std::function<int32_t()> HeroScreenY;
+  // The party's money.
+  std::function<int32_t()> Gold;
+  // The hero ID of the first party member; 0 when the party is empty.
+  std::function<int32_t()> FirstMemberId;
+  // The name of hero id (raising the missing-hero error when there is none).
+  std::function<std::string(int32_t id)> HeroName;
+  // Item lists: heroId 0 or less the party inventory, else that hero's
+  // battle item list. Entries, the item ID and count at a position, and
+  // whether the item can be used now.
+  std::function<int32_t(int32_t heroId)> ItemEntries;
+  std::function<int32_t(int32_t heroId, int32_t position)> ItemIdAt;
+  std::function<int32_t(int32_t heroId, int32_t position)> ItemCountAt;
+  std::function<bool(int32_t heroId, int32_t itemId)> CanUseItem;
 };
 
 TWindowsHooks& WindowsHooks();
@@ -41,5 +58,6 @@ uint8_t WindowScene();            // the current scene number (the field without
 bool SmallBattleWindows();        // the database's battle window size is "small" (1)
 bool TranslucentBattleWindows();  // the database's translucent-battle-windows flag
 int32_t BattleLayout();           // the database's battle layout (0 traditional)
+int32_t PartyGold();               // the money hook, 0 without one
 // Plays a system sound of the world state, when there is one.
 void PlayWindowSound(TSystemSoundSlot slot);
