@@ -118,17 +118,10 @@ TTexture TRtpTiles::Grass() {
     auto tip = [](int u, int v) { return Hash(static_cast<uint32_t>(u & 15), static_cast<uint32_t>(v & 15), 71) % 23 == 0; };
     if (tip(x, y)) return Shade(kGrass, 5);
     if (tip(x - 1, y - 1) || tip(x + 1, y - 1)) return Shade(kGrass, 2);
-    // soft patches: value noise on a 4-pixel lattice, dithered
-    auto corner = [](int u, int v) { return static_cast<double>(Hash(static_cast<uint32_t>(u & 3), static_cast<uint32_t>(v & 3), 83) % 100) / 100.0; };
-    const int gx = (x & 15) >> 2, gy = (y & 15) >> 2;
-    const double fx = (x & 3) / 4.0, fy = (y & 3) / 4.0;
-    const double top = corner(gx, gy) * (1 - fx) + corner(gx + 1, gy) * fx;
-    const double bottom = corner(gx, gy + 1) * (1 - fx) + corner(gx + 1, gy + 1) * fx;
-    const double n = top * (1 - fy) + bottom * fy;
-    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    const double shade = 2.7 + n * 1.2;
-    const int base = static_cast<int>(shade);
-    return Shade(kGrass, base + ((shade - base) * 16 > kBayer[y & 3][x & 3] ? 1 : 0));
+    // patches of 2 x 2 pixels a shade lighter or darker, then a fine speckle
+    const uint32_t patch = Hash(static_cast<uint32_t>((x & 15) >> 1), static_cast<uint32_t>((y & 15) >> 1), 83) % 100;
+    const int base = patch < 22 ? 2 : (patch >= 84 ? 4 : 3);
+    return Speckle(x, y, 3, kGrass, base, 8, 8);
   };
 }
 
