@@ -1,0 +1,54 @@
+// What a character on the map asks of the rest of the game: the map it
+// stands on, the hero, whether the main interpreter is busy, switches and
+// event pages, sounds, terrain settings and the drawing targets. The
+// composition root registers a subclass wired to the live objects; the
+// defaults reach the registered map, system state and database where they
+// exist and otherwise answer "nothing there".
+#pragma once
+
+#include <cstdint>
+
+class TQelgMap;
+class TQelgCharacter;
+class TQelSound;
+class TVesperBoard;
+class TVesperSheet;
+class TQelCharSetGraphic;
+class TQelChipSetGraphic;
+
+class TQelgCharacterWorld {
+ public:
+  virtual ~TQelgCharacterWorld() = default;
+
+  // The map state the characters stand on; nullptr for none.
+  virtual TQelgMap* Map();
+  // The hero; by default the map's hero when it is a character.
+  virtual TQelgCharacter* Hero();
+  // True while the main interpreter runs no script.
+  virtual bool InterpreterIdle() { return true; }
+  // The message setting that keeps events moving while a script runs.
+  virtual bool KeepEventsMoving();
+  virtual void SetSwitch(int32_t id, bool on);
+  // Re-chooses the active page of every map event.
+  virtual void RefreshEventPages() {}
+  virtual void PlaySound(const TQelSound& sound);
+  // The bush depth setting of a terrain (0 for an unknown one).
+  virtual int32_t BushDepthOf(int32_t terrainId);
+
+  // Drawing: the board, the character-set cache and the tile renderer
+  // (nullptr: nothing is drawn), the screen shake and the system frame
+  // counter that animates tile sprites, and the screen tint applied to a
+  // character set before it is drawn.
+  virtual TVesperBoard* Board() { return nullptr; }
+  virtual TQelCharSetGraphic* CharSets() { return nullptr; }
+  virtual TQelChipSetGraphic* ChipSet() { return nullptr; }
+  virtual int32_t ShakeX() { return 0; }
+  virtual int32_t ShakeY() { return 0; }
+  virtual int32_t FrameCounter();
+  virtual void ApplyScreenTint(TVesperSheet&) {}
+};
+
+// The registered world, or a process-wide default one.
+TQelgCharacterWorld& CharacterWorld();
+// Non-owning; nullptr returns to the default.
+void SetCharacterWorld(TQelgCharacterWorld* world);
