@@ -132,28 +132,34 @@ bool TQelgMap::InsideMap(int32_t x, int32_t y) const {
 
 int32_t TQelgMap::WrapX(int32_t x) const {
   const int32_t w = Width();
-  return LoopsHorizontally() && w > 0 ? static_cast<int32_t>(FloorMod(x, w)) : x;
+  if (!LoopsHorizontally() || w <= 0 || (x >= 0 && x < w)) return x;
+  return static_cast<int32_t>(FloorMod(x, w));
 }
 
 int32_t TQelgMap::WrapY(int32_t y) const {
   const int32_t h = Height();
-  return LoopsVertically() && h > 0 ? static_cast<int32_t>(FloorMod(y, h)) : y;
+  if (!LoopsVertically() || h <= 0 || (y >= 0 && y < h)) return y;
+  return static_cast<int32_t>(FloorMod(y, h));
 }
 
 // --- Tiles and passability.
 
 int32_t TQelgMap::LowerTile(int32_t x, int32_t y) const {
   if (Unit == nullptr) return -1;
-  x = WrapX(x);
-  y = WrapY(y);
-  if (!Unit->LowerLayer.Contains(x, y)) return -1;
-  return Substituted(Unit->LowerLayer.Tile(x, y), kLowerChipBase, LowerSubstitution);
+  return LowerTileAt(WrapX(x), WrapY(y));
 }
 
 int32_t TQelgMap::UpperTile(int32_t x, int32_t y) const {
   if (Unit == nullptr) return -1;
-  x = WrapX(x);
-  y = WrapY(y);
+  return UpperTileAt(WrapX(x), WrapY(y));
+}
+
+int32_t TQelgMap::LowerTileAt(int32_t x, int32_t y) const {
+  if (!Unit->LowerLayer.Contains(x, y)) return -1;
+  return Substituted(Unit->LowerLayer.Tile(x, y), kLowerChipBase, LowerSubstitution);
+}
+
+int32_t TQelgMap::UpperTileAt(int32_t x, int32_t y) const {
   if (!Unit->UpperLayer.Contains(x, y)) return -1;
   return Substituted(Unit->UpperLayer.Tile(x, y), kUpperChipBase, UpperSubstitution);
 }
@@ -183,9 +189,11 @@ int32_t TQelgMap::TileEventAt(int32_t x, int32_t y, int32_t excludedEventId) con
 }
 
 bool TQelgMap::TileAllows(int32_t x, int32_t y, int32_t direction, int32_t excludedEventId) const {
-  if (direction < kDirDown || direction > kDirAny) return false;
-  const int32_t lower = LowerTile(x, y);
-  int32_t upper = UpperTile(x, y);
+  if (direction < kDirDown || direction > kDirAny || Unit == nullptr) return false;
+  x = WrapX(x);
+  y = WrapY(y);
+  const int32_t lower = LowerTileAt(x, y);
+  int32_t upper = UpperTileAt(x, y);
   // Cells off the map have no tiles and admit nobody.
   if (lower < 0 || upper < 0) return false;
   const int32_t tileEvent = TileEventAt(x, y, excludedEventId);

@@ -176,6 +176,9 @@ class TQelgMap : public TCatalogBaseItem {
   int32_t PanoramaSpeedVertically() const;
 
  private:
+  // Layer values of an in-range (already wrapped) cell; Unit must be set.
+  int32_t LowerTileAt(int32_t x, int32_t y) const;
+  int32_t UpperTileAt(int32_t x, int32_t y) const;
   void ConfigurePanorama(bool reload);
   void ResolveTileset();
   bool Shift(int32_t dx, int32_t dy);
