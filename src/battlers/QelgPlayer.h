@@ -58,6 +58,9 @@ class TQelgPlayerItem : public TQelgUnitItem {
   std::vector<uint8_t> BattleItemCounts;
   bool ClassJustChanged = false;
   int32_t AttackingSlot = 0;
+  std::vector<std::unique_ptr<TVesperSheet>> PoseSheets;
+  std::array<std::unique_ptr<TVesperSheet>, 4> WeaponSheets;  // hand x 2 + mirrored
+  std::array<std::unique_ptr<TVesperSheet>, 2> ProjectileSheets;
 
   const TBinding& Binding() const override;
   // New game: the database values of the hero with this record's ID (the
@@ -126,6 +129,19 @@ class TQelgPlayerItem : public TQelgUnitItem {
   int32_t BattlerAnimationId() const;
   int32_t PoseIndexFor(int32_t poseNumber) const;
   static int32_t StripFrame(int32_t poseNumber, int32_t n, int32_t attackSpeed);
+  // The battle animation of an attack: the attacking weapon's, the second
+  // hand's when the first is empty, or the hero's unarmed one.
+  int32_t AttackAnimationId() const;
+
+  // Battle graphics: pose strips 0 to 31 (144 x 48, three frames) and their
+  // mirrored copies at 32 to 63; per hand a weapon strip (192 x 64) with its
+  // mirrored copy, and the projectile of a ranged weapon. Empty sheets where
+  // the data names no picture.
+  void LoadBattleGraphics();
+  void FreeBattleGraphics();
+  const TVesperSheet* PoseSheet(int32_t index) const;
+  const TVesperSheet* WeaponSheet(int32_t hand, bool mirrored) const;
+  const TVesperSheet* ProjectileSheet(int32_t hand) const;
 
   // The battler operations.
   int32_t ClassId() const override;

@@ -419,3 +419,57 @@ TEST_F(TPlayerTest, NameTitleSpriteAndFaceOverrides) {
 }
 
 }  // namespace
+
+namespace {
+
+class TBattleGraphicsTest : public TBattlersTest {};
+
+TEST_F(TBattleGraphicsTest, PoseAndWeaponStripsWithMirroredCopies) {
+  // Pictures whose pixel at (x, y) is (x + 3 y) mod 251 + 1, so every cut shows where it came from.
+  std::vector<std::string> loaded;
+  BattlersHooks().LoadPicture = [&loaded](TVesperSheet& sheet, const std::string& name, const std::string& folder) {
+    loaded.push_back(folder + "/" + name);
+    sheet.SetSize(192, 192);
+    for (int y = 0; y < 192; ++y) {
+      for (int x = 0; x < 192; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>((x + 3 * y) % 251 + 1);
+    }
+  };
+  TQelAnimation2Item& set = Db->Animation2.GetOrCreate(1);
+  ASSERT_GE(set.Poses.Count(), 32);
+  set.Poses.ItemAt(0)->FileName = "Body";
+  set.Poses.ItemAt(0)->Index = 1;
+  set.Poses.ItemAt(5)->FileName = "Body";
+  set.Poses.ItemAt(5)->Index = 2;
+  set.Poses.ItemAt(7)->FileName = "Spell";
+  set.Poses.ItemAt(7)->IsAnimation = 1;
+  TQelCBAWeaponItem& blade = set.Weapons.GetOrCreate(set.Weapons.Count() > 0 ? set.Weapons.ItemAt(0)->ID : 1);
+  blade.FileName = "Blade";
+  blade.Index = 2;
+  Db->Item.GetOrCreate(kSword).BattleData.GetOrCreate(1).WeaponIndex = 0;
+
+  TQelgPlayerItem& hero = Hero(1);
+  Party.GainItem(kSword, 1);
+  hero.Equip(0, kSword);
+  hero.LoadBattleGraphics();
+  EXPECT_EQ(loaded, (std::vector<std::string>{"BattleCharSet/Body", "BattleWeapon/Blade"}));
+
+  const TVesperSheet* idle = hero.PoseSheet(0);
+  const TVesperSheet* idleMirrored = hero.PoseSheet(32);
+  ASSERT_EQ(idle->Width(), 144);
+  ASSERT_EQ(idle->Height(), 48);
+  EXPECT_EQ(idle->ScanLine(0)[0], (0 + 3 * 48) % 251 + 1);
+  EXPECT_EQ(idleMirrored->ScanLine(0)[0], (143 + 3 * 48) % 251 + 1);
+  EXPECT_EQ(hero.PoseSheet(5)->ScanLine(1)[2], (2 + 3 * 97) % 251 + 1);
+  EXPECT_EQ(hero.PoseSheet(7)->Width(), 0);  // an animation pose has no strip
+  const TVesperSheet* weapon = hero.WeaponSheet(0, false);
+  ASSERT_EQ(weapon->Width(), 192);
+  EXPECT_EQ(weapon->ScanLine(0)[10], (10 + 3 * 128) % 251 + 1);
+  EXPECT_EQ(hero.WeaponSheet(0, true)->ScanLine(0)[10], (181 + 3 * 128) % 251 + 1);
+  EXPECT_EQ(hero.WeaponSheet(1, false)->Width(), 0);
+  EXPECT_EQ(hero.PoseSheet(64), nullptr);
+  EXPECT_EQ(hero.AttackAnimationId(), 1);
+  hero.Unequip(0);
+  EXPECT_EQ(hero.AttackAnimationId(), Db->Player.GetOrCreate(1).UnarmedAnimation);
+}
+
+}  // namespace
