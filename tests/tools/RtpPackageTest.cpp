@@ -202,6 +202,39 @@ TEST_F(RtpPackage, TilesetDataMatchesTheChipSetPictures) {
   }
 }
 
+bool SameRect(const TDecodedImage& im, int ax, int ay, int bx, int by, int w, int h) {
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (im.ScanLine(ay + j)[ax + i] != im.ScanLine(by + j)[bx + i]) return false;
+  return true;
+}
+
+// An edge piece is drawn next to middle pieces: its inner half must be the
+// middle's, or every straight shore of that terrain shows a seam.
+TEST_F(RtpPackage, AutoTileEdgesJoinTheMiddleWithoutSeams) {
+  constexpr int kOrigins[12][2] = {{0, 16}, {6, 16}, {0, 24}, {6, 24}, {12, 0}, {18, 0},
+                                   {12, 8}, {18, 8}, {12, 16}, {18, 16}, {12, 24}, {18, 24}};
+  struct TSide {
+    const char* Name;
+    int EdgeX, EdgeY, MiddleX, MiddleY, W, H;  // pixels from the block origin
+  };
+  const TSide sides[] = {
+      {"left edge", 8, 32, 24, 32, 8, 16},
+      {"right edge", 32, 32, 16, 32, 8, 16},
+      {"top edge", 16, 24, 16, 40, 16, 8},
+      {"bottom edge", 16, 48, 16, 32, 16, 8},
+  };
+  for (const char* name : {"Field", "Town"}) {
+    const TDecodedImage im = Picture(std::string("ChipSet/") + name + ".png");
+    for (int k = 0; k < 12; ++k) {
+      const int ox = kOrigins[k][0] * 8, oy = kOrigins[k][1] * 8;
+      for (const TSide& side : sides)
+        EXPECT_TRUE(SameRect(im, ox + side.EdgeX, oy + side.EdgeY, ox + side.MiddleX, oy + side.MiddleY, side.W, side.H))
+            << name << " terrain " << k << " " << side.Name;
+    }
+  }
+}
+
 TEST_F(RtpPackage, SoundsAreWavesThePlayerAccepts) {
   const auto files = Files("Sound", ".wav");
   std::set<std::string> names;
