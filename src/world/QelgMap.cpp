@@ -336,12 +336,12 @@ void TQelgMap::ConfigurePanorama(bool reload) {
                       PanoramaScrollsHorizontally());
   Panorama->SetCamera(ScrollX, ScrollY);
   if (reload) {
+    // The offsets start at the camera, wrapped by the new picture's size.
+    Panorama->Reload();
     Panorama->SetOffsetX(ScrollX);
     Panorama->SetOffsetY(ScrollY);
-    Panorama->Reload();
-  } else {
-    Panorama->Reposition();
   }
+  Panorama->Reposition();
 }
 
 bool TQelgMap::PanoramaShown() const {

@@ -7,9 +7,11 @@
 #include "files/FilesAccess.h"
 #include "files/FilesTestUtil.h"
 #include "files/MapUnit.h"
+#include "graphics/PngWriter.h"
 #include "format/RecordChecks.h"
 #include "shell/Errors.h"
 #include "shell/GameConfig.h"
+#include "shell/ResourceFinder.h"
 #include "world/QelgPanorama.h"
 #include "world/WorldTestUtil.h"
 
@@ -438,6 +440,24 @@ TEST_F(QelgMapLoadFile, LoadsTheHerosMapAndPlacesTheCamera) {
   EXPECT_EQ(Panorama.ImageWidth, 16);
   EXPECT_EQ(Panorama.MapWidth, 40);
   EXPECT_EQ(Panorama.CameraX, 5120);
+}
+
+TEST_F(QelgMapLoadFile, ThePanoramaStartsAtTheCamera) {
+  std::filesystem::create_directory(Folder / "Panorama");
+  const std::vector<uint8_t> pixels(400 * 300, 1);
+  const std::vector<uint8_t> palette = {0, 0, 0, 200, 100, 50};
+  WritePalettePng(Folder / "Panorama/Sky.png", 400, 300, pixels, palette);
+  ClearResourceIndex();
+  Source.PanoramaName = "Sky";
+  WriteBytesTo(Folder / "Map0003.qmu", Source.WriteFile());
+  Map.LoadMap(true);
+  EXPECT_EQ(Panorama.ImageWidth, 400);
+  EXPECT_EQ(Panorama.Sheet.Width(), 416);
+  // Scrolling horizontally: the camera (5120) wrapped by 400 x 32.
+  EXPECT_EQ(Panorama.OffsetX, 5120);
+  // Fixed vertically: 60 pixels of travel over 240, at the far edge.
+  EXPECT_EQ(Panorama.OffsetY, 60 * 3840 * 2 / 240);
+  ClearResourceIndex();
 }
 
 TEST_F(QelgMapLoadFile, MissingFilesFailAndGeneratedMapsAreBuilt) {
