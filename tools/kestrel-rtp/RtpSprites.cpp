@@ -113,9 +113,9 @@ void Head(TRtpCanvas& c, int x, int y, const TPerson& p, int dir) {
         if (hair) hairPixel(i, j);
       }
     if (p.Style == kSpiky)
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < 3; ++k) {
         // tufts rising from the crown, leaning back
-        const int sx = x + 6 + k * 4;
+        const int sx = x + 7 + k * 4;
         c.Fill(sx, y + 4, 3, 2, h4);
         c.Fill(sx + (dir == 1 ? 0 : 1), y + 3, 2, 1, h5);
         c.Set(sx + (dir == 1 ? 0 : 1), y + 2, h5);
