@@ -8,7 +8,11 @@
 #include "database/QelSystem.h"
 #include "files/FilesTestUtil.h"
 #include "format/RecordChecks.h"
+#include "graphics/PngWriter.h"
 #include "shell/Errors.h"
+#include "shell/GameConfig.h"
+#include "shell/ResourceFinder.h"
+#include "world/QelgSystemServices.h"
 #include "world/WorldTestUtil.h"
 
 using ::testing::_;
@@ -419,4 +423,33 @@ TEST_F(QelgSystemFace, NoNameOrAPoolMessageShowsNoFace) {
   EXPECT_CALL(Services, LoadPicture(_, _, _)).Times(0);
   System.LoadFace();
   EXPECT_FALSE(System.FaceLoaded());
+}
+
+TEST(QelgSystemFacade, FacesComeFromTheFaceSetFolder) {
+  TTempFolder folder;
+  std::filesystem::create_directory(folder / "FaceSet");
+  // 192 x 96: cell n is filled with index n + 1.
+  std::vector<uint8_t> pixels(192 * 96);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 192; ++x) pixels[static_cast<size_t>(y * 192 + x)] = static_cast<uint8_t>((y / 48) * 4 + x / 48 + 1);
+  std::vector<uint8_t> palette(9 * 3);
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 9);
+  WritePalettePng(folder / "FaceSet/Hero.png", 192, 96, pixels, palette);
+  SetGameFolder(folder.Folder());
+  ClearResourceIndex();
+  TQelgSystemFacade facade;
+  TQelgSystem system;
+  system.AttachServices(&facade);
+  system.FaceName = "Hero";
+  system.FaceIndex = 6;
+  system.LoadFace();
+  ASSERT_TRUE(system.FaceLoaded());
+  EXPECT_EQ(system.FaceSheet.ScanLine(0)[0], 7);
+  EXPECT_EQ(system.FaceSheet.ScanLine(47)[47], 7);
+  EXPECT_EQ(system.FaceSheet.Palette[7].Red, 7 * 3 * 9);
+  system.FaceName = "Nobody";
+  system.LoadFace();
+  EXPECT_FALSE(system.FaceLoaded());
+  SetGameFolder("");
+  ClearResourceIndex();
 }
