@@ -180,8 +180,10 @@ bool TQelgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
   toY = map->WrapY(toY);
   const int32_t count = map->CharacterCount();
   for (int32_t i = 0; i < count; ++i) {
-    TQelgCharacter* other = FromMapCharacter(map->CharacterAt(i));
-    if (other == nullptr || other == this || other->X != toX || other->Y != toY) continue;
+    TQelgMapCharacter* entry = map->CharacterAt(i);
+    if (entry == nullptr || entry->CellX() != toX || entry->CellY() != toY) continue;
+    TQelgCharacter* other = FromMapCharacter(entry);
+    if (other == nullptr || other == this) continue;
     // Let it move away first when it can.
     other->Update();
     if (other->X == toX && other->Y == toY && CollidesWith(*other, solidTile)) return false;
