@@ -85,7 +85,16 @@ void TQelgMap::Reset() { TCatalogBaseItem::Reset(); }
 
 void TQelgMap::Read(TStreamReader& stream) {
   TCatalogBaseItem::Read(stream);
-  if (Panorama != nullptr && Unit != nullptr) ConfigurePanorama(true);
+  if (Unit == nullptr) return;
+  // A saved tileset change applies again; a save naming a tileset the
+  // database lacks keeps the tileset in use (the map unit's after a load).
+  if (HasDataBase()) {
+    if (const TQelChipSetItem* found = QelChipSet().Find(EffectiveTileset())) {
+      Tileset = found;
+      if (MapHooks.TilesetChanged) MapHooks.TilesetChanged(*Tileset);
+    }
+  }
+  if (Panorama != nullptr) ConfigurePanorama(true);
 }
 
 void TQelgMap::AttachMap(const TQelMap* unit, const TQelChipSetItem* tileset) {

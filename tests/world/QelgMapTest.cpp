@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "database/ChipSet.h"
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
 #include "files/MapTree.h"
 #include "files/FilesAccess.h"
 #include "files/FilesTestUtil.h"
@@ -356,6 +358,26 @@ TEST_F(QelgMapTest, EncounterRateAndTileset) {
   EXPECT_EQ(Map.EffectiveTileset(), 4);
   Map.TilesetOverride = 2;
   EXPECT_EQ(Map.EffectiveTileset(), 2);
+}
+
+TEST_F(QelgMapTest, ASavedTilesetChangeAppliesAgainOnLoad) {
+  TQelDataBase db;
+  db.ChipSet.GetOrCreate(1);
+  TQelChipSetItem& other = db.ChipSet.GetOrCreate(2);
+  SetDataBase(&db);
+  Unit.ChipSetID = 1;
+  Map.AttachMap(&Unit, db.ChipSet.Find(1));
+  const TQelChipSetItem* handed = nullptr;
+  Map.Hooks().TilesetChanged = [&](const TQelChipSetItem& tileset) { handed = &tileset; };
+  TQelgMap saved;
+  saved.TilesetOverride = 2;
+  Map.FromBytes(saved.ToBytes());
+  EXPECT_EQ(Map.Tileset, &other);
+  EXPECT_EQ(handed, &other);
+  saved.TilesetOverride = 9;  // not in the database
+  Map.FromBytes(saved.ToBytes());
+  EXPECT_EQ(Map.Tileset, &other);
+  SetDataBase(nullptr);
 }
 
 TEST(QelgMapLoad, AHeroWithoutAMapFails) {
