@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/MidiFile.h"
+#include "database/DataBase.h"
 #include "audio/WaveFile.h"
 #include "graphics/ImageFile.h"
 
@@ -199,6 +200,40 @@ TEST_F(RtpPackage, TilesetDataMatchesTheChipSetPictures) {
     EXPECT_FALSE(AnyIndex(im, 0, 128, 96, 128, 0));
     EXPECT_FALSE(AnyIndex(im, 96, 0, 96, 256, 0));
     EXPECT_FALSE(AnyIndex(im, 192, 0, 16, 16, 0)) << "lower chip 0 is plain ground";
+  }
+}
+
+// The fragments become tileset records through the data tool, and the
+// player's database reads back what the fragment says.
+TEST_F(RtpPackage, TilesetFragmentsBuildIntoADatabase) {
+  const std::string dataTool = std::string(KESTREL_BINARY_DIR) + "/kestrel-data";
+  if (!fs::exists(dataTool)) GTEST_SKIP() << "no data tool at " << dataTool;
+  nlohmann::ordered_json db = {{"$file", "QelDataBase"}, {"ChipSets", nlohmann::ordered_json::array()}};
+  std::vector<nlohmann::ordered_json> fragments;
+  int id = 1;
+  for (const fs::path& file : Files("ChipSet", ".json")) {
+    std::ifstream in(file);
+    nlohmann::ordered_json record = {{"$id", id++}};
+    record.update(nlohmann::ordered_json::parse(in));
+    fragments.push_back(record);
+    db["ChipSets"].push_back(record);
+  }
+  const fs::path dir = fs::path(testing::TempDir()) / "kestrel_rtp_db";
+  fs::create_directories(dir);
+  const fs::path json = dir / "database.json", qdb = dir / "Kestrel.qdb";
+  std::ofstream(json) << db.dump();
+  ASSERT_EQ(std::system((dataTool + " build " + json.string() + " " + qdb.string() + " >/dev/null 2>&1").c_str()), 0);
+  TQelDataBase base;
+  base.Load(qdb.string());
+  for (const auto& f : fragments) {
+    const TQelChipSetItem& item = base.ChipSet.Get(f["$id"].get<int32_t>());
+    EXPECT_EQ(item.ChipSetFile, f["ChipSetFile"].get<std::string>());
+    // a water value, a terrain tile, a lower chip, an upper chip
+    EXPECT_EQ(item.LowerPassageOf(0), f["LowerPassage"][0].get<int>());
+    EXPECT_EQ(item.TerrainOf(4000 + 50 * 4), f["Terrain"][6 + 4].get<int>());
+    EXPECT_EQ(item.TerrainOf(5000 + 7), f["Terrain"][18 + 7].get<int>());
+    EXPECT_EQ(item.LowerPassageOf(5000 + 7), f["LowerPassage"][18 + 7].get<int>());
+    EXPECT_EQ(item.UpperPassageOf(10000 + 11), f["UpperPassage"][11].get<int>());
   }
 }
 
