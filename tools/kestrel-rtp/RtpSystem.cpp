@@ -56,17 +56,11 @@ void DrawIcon(TRtpCanvas& c, int x, int y, const TIcon& icon) {
     }
 }
 
-// Window background: a deep blue gradient, lightly dithered, lighter at
-// the top. It tiles and stretches without seams in its rows.
+// Window background: a deep blue gradient in three bands, lighter at the
+// top. Every row is one colour, so stretching it to any window width or
+// height never shows blocks.
 void DrawBackground(TRtpCanvas& c) {
-  constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      const double t = 4.2 - y * 3.0 / 31.0;  // shade 4.2 at the top down to 1.2
-      const int base = static_cast<int>(std::floor(t));
-      const int s = base + ((t - base) * 16 > kBayer[y % 4][x % 4] ? 1 : 0);
-      c.Set(x, y, Shade(kDeep, s));
-    }
+  for (int y = 0; y < 32; ++y) c.Fill(0, y, 32, 1, Shade(kDeep, y < 11 ? 3 : (y < 22 ? 2 : 1)));
 }
 
 // A 32 x 32 border block: a dark rim, a light bevel and a darker inner
