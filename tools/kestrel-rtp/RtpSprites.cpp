@@ -313,14 +313,18 @@ void LeverCell(TRtpCanvas& c, int stage) {
 // Vehicles by direction; the pattern rocks the hull or turns the screws.
 void Boat(TRtpCanvas& c, int dir, int pattern) {
   const int bob = pattern == 1 ? 0 : 1;
+  const int oar = pattern == 0 ? -2 : (pattern == 2 ? 2 : 0);  // the oars sweep
   if (dir == 0 || dir == 2) {
+    c.Line(4, 18 + bob + oar, 19, 18 + bob - oar, Shade(kWood, 5));  // oars across
     c.Ball(12, 20 + bob, 6, 10, kWood, 3);
     c.Ellipse(12, 20 + bob, 4, 8, Shade(kWood, 1));
-    c.Fill(8, 19 + bob, 8, 2, Shade(kWood, 4));
+    c.Fill(8, 15 + bob, 8, 2, Shade(kWood, 5));  // seats
+    c.Fill(8, 23 + bob, 8, 2, Shade(kWood, 5));
   } else {
     c.Ball(12, 24 + bob, 11, 5, kWood, 3);
-    c.Fill(2, 20 + bob, 20, 3, Shade(kWood, 1));
-    c.Fill(11, 16 + bob, 2, 6, Shade(kWood, 4));
+    c.Fill(2, 21 + bob, 20, 2, Shade(kWood, 1));
+    c.Fill(2, 20 + bob, 20, 1, Shade(kWood, 5));
+    c.Line(9 + oar, 17 + bob, 14 - oar, 29 + bob, Shade(kWood, 5));
   }
 }
 
