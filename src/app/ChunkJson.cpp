@@ -1,4 +1,4 @@
-#include "ChunkJson.h"
+#include "app/ChunkJson.h"
 
 #include <algorithm>
 #include <bit>

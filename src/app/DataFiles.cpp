@@ -1,4 +1,4 @@
-#include "DataFiles.h"
+#include "app/DataFiles.h"
 
 #include <limits>
 

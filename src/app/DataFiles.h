@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ChunkJson.h"
+#include "app/ChunkJson.h"
 
 class TDataFiles {
  public:

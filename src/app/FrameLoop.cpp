@@ -25,7 +25,11 @@ int BattleTestArgument(int n) {
   return value;
 }
 
+int StartSlot = 0;
+
 }  // namespace
+
+void SetStartSlot(int slot) { StartSlot = slot; }
 
 void SetUpBattleTest() {
   TQelBattleScene& battle = GameScenes().Battle;
@@ -49,13 +53,19 @@ void ResetGame() {
   display.Present();
   QelgSaveData().ResetWorld();
   QelgSystem().Reset();  // until the system state is registered with the container
+  // The first reset of a run started with --load-slot continues that save;
+  // the scene number then comes from the save itself.
+  const int slot = StartSlot;
+  StartSlot = 0;
+  const bool loaded = slot > 0 && !BattleTestMode() && QelgSaveData().LoadGame(slot);
+  if (slot > 0 && !loaded) throw EFileError("The save slot " + std::to_string(slot) + " holds no game.");
   // Gap: clear the message pool and reset the message window once they exist.
   GameScenes().ResetAll();
   // Holding F12 keeps the game here until the key is released.
   while (display.KeyHeld(EKey::F12)) display.WaitFrame();
   for (int i = 0; i < 20; ++i) display.WaitFrame();
   if (BattleTestMode()) SetUpBattleTest();
-  else QelgSystem().SceneNumber = snTitle;
+  else if (!loaded) QelgSystem().SceneNumber = snTitle;
 }
 
 void VesperDrawMain() {

@@ -8,5 +8,7 @@ void VesperDrawMain();
 // Stops the sound, blanks the screen, resets the world and the scenes,
 // waits for F12 to be released and selects the title (or the test battle).
 void ResetGame();
+// The slot the first reset continues from instead of a new game (0 = none).
+void SetStartSlot(int slot);
 // Raises the "monster group" reference error when arguments 4 to 7 are not integers.
 void SetUpBattleTest();

@@ -212,11 +212,12 @@ int RunGame(TGameSession& session) {
   try {
     if (!StartUp(session)) return 1;
     CreateGameObjects(session);
-    session.Display->Run();
-    FinishRun(session);
-    CloseWindow(session);
-    return 0;
-  } catch (const EKestrelRunEnd&) {
+    SetStartSlot(session.CommandLine.LoadSlot);
+    try {
+      session.Display->Run();
+    } catch (const EKestrelRunEnd&) {
+      // The run reached its last frame: a clean end with the end-of-run actions.
+    }
     FinishRun(session);
     CloseWindow(session);
     return 0;
@@ -279,8 +280,6 @@ int GameMain(int argc, const char* const* argv) {
     std::cout << VersionText();
     return 0;
   }
-  if (cl.SaveOnExit || !cl.DumpState.empty())
-    CommandLineFailure("note: --save-on-exit and --dump-state have no effect yet");
 
   try {
     if (cl.Headless) {

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "app/DataFiles.h"
+#include "files/FilesAccess.h"
+#include "files/SaveData.h"
 #include "graphics/PngWriter.h"
+#include "platform/FileSystem.h"
+#include "shell/Errors.h"
 
 THeadlessRunner::THeadlessRunner(const TCommandLine& commandLine)
-    : Screenshots(commandLine.Screenshots), Frames(commandLine.Frames) {
+    : Screenshots(commandLine.Screenshots),
+      Frames(commandLine.Frames),
+      SaveOnExit(commandLine.SaveOnExit),
+      DumpState(commandLine.DumpState) {
   std::stable_sort(Screenshots.begin(), Screenshots.end(),
                    [](const TScreenshotRequest& a, const TScreenshotRequest& b) { return a.Frame < b.Frame; });
 }
@@ -24,6 +32,18 @@ std::vector<std::string> THeadlessRunner::EndOfRun() {
     warnings.push_back("screenshot " + Screenshots[i].File + " not written: the run ended before frame " +
                        std::to_string(Screenshots[i].Frame));
   NextScreenshot = Screenshots.size();
-  // Still to come with the save file: --save-on-exit and --dump-state.
+  // The same file the save command writes, where SavePath puts it.
+  if (SaveOnExit > 0) QelgSaveData().SaveGame(SaveOnExit);
+  // The world state as the data tool shows a save file.
+  if (!DumpState.empty()) {
+    std::vector<uint8_t> bytes;
+    QelgSaveData().SaveBytesInto(bytes);
+    std::string warning;
+    const std::string text = TChunkJson::Pretty(TDataFiles::Dump(bytes, warning));
+    if (!warning.empty()) warnings.push_back("state dump: " + warning);
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    if (!PlatformWriteFileAtomically(DumpState, std::span<const uint8_t>(data, text.size())))
+      throw EFileError("The file " + DumpState + " cannot be created.");
+  }
   return warnings;
 }

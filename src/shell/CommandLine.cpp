@@ -54,6 +54,7 @@ const std::map<std::string, TOption>& Options() {
       {"--soundfont", {true, [](TCommandLine& c, const std::string& v) { c.SoundFont = NotEmpty("--soundfont", v); }}},
       {"--save-on-exit", {true, [](TCommandLine& c, const std::string& v) { c.SaveOnExit = ParseNumber<int>("--save-on-exit", v, 1, 15); }}},
       {"--dump-state", {true, [](TCommandLine& c, const std::string& v) { c.DumpState = NotEmpty("--dump-state", v); }}},
+      {"--load-slot", {true, [](TCommandLine& c, const std::string& v) { c.LoadSlot = ParseNumber<int>("--load-slot", v, 1, 15); }}},
       {"--help", {false, [](TCommandLine& c, const std::string&) { c.Help = true; }}},
       {"--version", {false, [](TCommandLine& c, const std::string&) { c.Version = true; }}},
   };
@@ -142,6 +143,7 @@ std::string CommandLineHelp(const std::string& programName) {
          "  --soundfont FILE       play music with the sound font FILE\n"
          "  --save-on-exit SLOT    save the game to slot 1-15 when the run ends\n"
          "  --dump-state FILE      write the game state to FILE when the run ends\n"
+         "  --load-slot SLOT       start from save slot 1-15 instead of the title\n"
          "  --help                 show this help and exit\n"
          "  --version              show the version and exit\n"
          "\n"

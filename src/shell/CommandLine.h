@@ -37,6 +37,7 @@ struct TCommandLine {
   std::string SoundFont;
   int SaveOnExit = 0;  // 0 = none, else 1..15
   std::string DumpState;
+  int LoadSlot = 0;  // 0 = start at the title, else the slot to continue from
   bool Help = false;
   bool Version = false;
 

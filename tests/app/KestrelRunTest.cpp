@@ -156,4 +156,48 @@ TEST_F(KestrelRun, NoRuntimePackageStopsAGameThatNeedsOne) {
   EXPECT_EQ(withPackage.ExitCode, 0) << withPackage.Err;
 }
 
+// The save file without its header chunk (100), which holds the time of saving.
+std::string WithoutHeaderChunk(const std::string& file) {
+  const std::string magic = std::string("\x0b", 1) + "QelSaveData";
+  if (file.compare(0, magic.size(), magic) != 0 || file.size() < magic.size() + 2) return "bad: " + file;
+  size_t pos = magic.size();
+  if (static_cast<uint8_t>(file[pos]) != 100) return "bad first chunk";
+  ++pos;
+  uint32_t length = 0;
+  while (pos < file.size()) {
+    const uint8_t byte = static_cast<uint8_t>(file[pos++]);
+    length = (length << 7) | (byte & 0x7f);
+    if (!(byte & 0x80)) break;
+  }
+  return file.substr(0, magic.size()) + file.substr(pos + length);
+}
+
+TEST_F(KestrelRun, SaveOnExitLoadsAgainAndSavesTheSameBytes) {
+  // The reset pause takes the first 20 frames, so a 20-frame run plays nothing.
+  TRun first = Run(Headless("--frames 20 --save-on-exit 1"));
+  ASSERT_EQ(first.ExitCode, 0) << first.Err;
+  const std::string saved = Root.Read("Game/Save01.qsd");
+  ASSERT_FALSE(saved.empty());
+  TRun second = Run(Headless("--load-slot 1 --frames 20 --save-on-exit 2"));
+  ASSERT_EQ(second.ExitCode, 0) << second.Err;
+  const std::string again = Root.Read("Game/Save02.qsd");
+  EXPECT_EQ(WithoutHeaderChunk(again), WithoutHeaderChunk(saved));
+  EXPECT_NE(WithoutHeaderChunk(saved).rfind("bad", 0), 0u);
+}
+
+TEST_F(KestrelRun, DumpStateWritesTheWorldAsJson) {
+  const std::string dump = Root.Path + "state.json";
+  TRun run = Run(Headless("--frames 20 --dump-state '" + dump + "'"));
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::string text = Root.Read("state.json");
+  EXPECT_NE(text.find("\"$file\": \"QelSaveData\""), std::string::npos) << text.substr(0, 200);
+  EXPECT_NE(text.find("\"Header\""), std::string::npos);
+}
+
+TEST_F(KestrelRun, LoadingAnEmptySlotIsAnError) {
+  TRun run = Run(Headless("--load-slot 7 --frames 30"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("The save slot 7 holds no game."), std::string::npos) << run.Err;
+}
+
 }  // namespace

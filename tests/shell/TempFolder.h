@@ -27,6 +27,11 @@ class TTempFolder {
     std::ofstream(p, std::ios::binary) << content;
     return p.string();
   }
+  // The whole content of a file below the temporary folder ("" when absent).
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(std::filesystem::path(Path) / relative, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   std::string MakeFolder(const std::string& relative) const {
     std::filesystem::create_directories(std::filesystem::path(Path) / relative);
     return Path + relative + "/";

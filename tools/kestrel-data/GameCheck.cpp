@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "DataFiles.h"
+#include "app/DataFiles.h"
 #include "database/DataBase.h"
 #include "files/FileIO.h"
 #include "files/MapTree.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "DataFiles.h"
+#include "app/DataFiles.h"
 #include "GameCheck.h"
 #include "format/StreamUtils.h"
 
