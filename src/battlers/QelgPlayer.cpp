@@ -823,6 +823,16 @@ int32_t TQelgPlayerItem::StripFrame(int32_t poseNumber, int32_t n, int32_t attac
   }
 }
 
+void TQelgPlayerItem::RecomputePose() {
+  if (Hp == 0) {
+    Pose = 7;
+  } else if (MostImportantCondition() != 0) {
+    Pose = 9;
+  } else {
+    Pose = PoseRequest;
+  }
+}
+
 int32_t TQelgPlayerItem::AttackAnimationId() const {
   if (const TQelItemItem* weapon = AttackingWeapon(*this)) return weapon->AnimationId;
   if (EquipmentAt(0) == 0 && TwoWeapons) {

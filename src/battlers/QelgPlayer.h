@@ -183,6 +183,9 @@ class TQelgPlayerItem : public TQelgUnitItem {
  protected:
   bool KeepsCondition(int32_t conditionId) const override;
   void AfterFullRecovery() override { AddArmourConditions(); }
+  // In battle: the dead pose at 0 HP, the condition pose while a condition
+  // is held, else the requested pose.
+  void RecomputePose() override;
 
  private:
   int32_t CurveValue(int32_t parameter) const;

@@ -266,7 +266,7 @@ int32_t TQelgUnitItem::MostImportantCondition() const {
 std::string TQelgUnitItem::ConditionName() const {
   const TQelStatusItem* status = StatusOf(MostImportantCondition());
   if (status != nullptr) return status->Name;
-  return HasDataBase() ? QelVocabulary().Term(126) : std::string();
+  return HasDataBase() ? QelVocabulary().Term(kNormalStateTerm) : std::string();
 }
 
 int32_t TQelgUnitItem::ConditionColour() const {

@@ -50,6 +50,8 @@ class TQelgUnitItem : public TCatalogItem {
   static constexpr int32_t kPopupWidth = 64;
   static constexpr int32_t kPopupHeight = 16;
   static constexpr int32_t kTopConditions = 5;
+  // The term shown for a battler without conditions (one of the status labels).
+  static constexpr int32_t kNormalStateTerm = 126;
   enum TParameterKind : int32_t { ParamAttack = 2, ParamDefence = 3, ParamSpirit = 4, ParamAgility = 5 };
 
   TQelgUnitItem();

@@ -401,6 +401,21 @@ TEST_F(TPlayerTest, AutomaticActionPrefersTheBetterRating) {
   EXPECT_EQ(hero.Action.Kind, TQelgUnitActItem::Nothing);
 }
 
+TEST_F(TPlayerTest, PoseFollowsConditionsInBattle) {
+  InScene(snBattle);
+  TQelgPlayerItem& hero = Hero(1);
+  hero.PoseRequest = 10;
+  hero.AddCondition(kPoison);
+  EXPECT_EQ(hero.Pose, 9);
+  hero.RemoveCondition(kPoison);
+  EXPECT_EQ(hero.Pose, 10);
+  hero.Damage(9999, true);
+  EXPECT_EQ(hero.Pose, 7);
+  hero.FullRecovery();
+  EXPECT_EQ(hero.Pose, 10);
+  EXPECT_EQ(hero.Hp, hero.MaxHp());
+}
+
 TEST_F(TPlayerTest, NameTitleSpriteAndFaceOverrides) {
   TQelgPlayerItem& hero = Hero(1);
   hero.SetName("Zed");
