@@ -347,6 +347,26 @@ TEST_F(MessageWindowTest, SystemLineOpensAtOnceAndTypesLikeSpeedOne) {
   EXPECT_FALSE(M.HasImage());
 }
 
+TEST_F(MessageWindowTest, EveryByteAfterACodeStartIsTypedToTheEnd) {
+  // Lines cut right after the start of a code, a double-byte character or a
+  // symbol: each is typed to its end in bounded time.
+  WindowsHooks().HeroName = [](int32_t) { return std::string("x"); };
+  const char* prefixes[] = {"\\", "\\C[", "\\S[", "\\V[", "\\N[", "\x81", "$", "a"};
+  for (const char* prefix : prefixes)
+    for (int b = 0; b < 256; ++b) {
+      const std::string line = std::string(prefix) + static_cast<char>(b);
+      M.Hide();
+      Show({line.c_str()});
+      int n = 0;
+      for (; n < 100 && !M.AllTyped(); ++n) {
+        if (M.WaitingForKey) Hold(EKey::Enter);
+        Frame(M);
+        Release(EKey::Enter);
+      }
+      EXPECT_TRUE(M.AllTyped()) << prefix << " " << b;
+    }
+}
+
 TEST(MessagePool, IsAQueueOfLines) {
   TQelMessagePool pool;
   pool.Add("one");
