@@ -52,7 +52,6 @@ void ResetGame() {
   display.Board().Brightness = 0;
   display.Present();
   QelgSaveData().ResetWorld();
-  QelgSystem().Reset();  // until the system state is registered with the container
   // The first reset of a run started with --load-slot continues that save;
   // the scene number then comes from the save itself.
   const int slot = StartSlot;
