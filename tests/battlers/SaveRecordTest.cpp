@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "BattlersFixture.h"
+#include "files/MapTree.h"
+#include "files/SaveData.h"
 #include "files/SaveHeader.h"
 #include "format/RecordChecks.h"
 
@@ -144,6 +146,38 @@ TEST_F(TBattlersSaveTest, OnlyTheLiveRecordRefreshesTheLeaderAfterReading) {
   TQelgPartyInfo live(true);
   live.FromBytes(bytes);
   EXPECT_EQ(refreshed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TBattlersSaveTest, ThroughTheSaveFile) {
+  TQelMapTree tree;
+  TQelgSaveData save(tree);
+  save.Register(108, Heroes);
+  save.Register(109, Party);
+  save.Hooks().FillHeader = FillSaveHeaderFromParty;
+  save.Hooks().Now = [] { return 46000.5; };
+  Party.AddMember(2);
+  Party.GainItem(kArmour, 3);
+  Hero(2).SetName("Second");
+  Hero(1).GainExp(1500, false);
+  const std::vector<uint8_t> bytes = save.SaveBytes();
+
+  Party.RemoveMember(2);
+  Party.LoseItem(kArmour, 3);
+  Hero(2).SetName("Changed");
+  save.LoadBytes(bytes);
+  EXPECT_EQ(Party.Members, (std::vector<uint16_t>{1, 2}));
+  EXPECT_EQ(Party.ItemCount(kArmour), 3);
+  EXPECT_EQ(Hero(2).Name(), "Second");
+  EXPECT_EQ(Hero(1).Level, 3);
+
+  TQelgSaveHeader header;
+  TQelgSaveData::ReadHeaderBytes(bytes, header);
+  EXPECT_EQ(header.LeaderName, "Hero1");
+  EXPECT_EQ(header.LeaderLevel, 3);
 }
 
 }  // namespace
