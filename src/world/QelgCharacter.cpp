@@ -112,6 +112,9 @@ void TQelgCharacter::ClampFields() {
   if (SpriteDirection > 3) SpriteDirection = 2;
   AnimFrame = std::clamp(AnimFrame, 0, 3);
   RemainingStep = std::clamp(RemainingStep, 0, kStepUnits);
+  // Counters only grow from 0; a wild value must not overflow.
+  StopCount = std::clamp(StopCount, 0, 65535);
+  AnimCount = std::clamp(AnimCount, 0, 65535);
   SpriteIndex = std::clamp(SpriteIndex, 0, (SpriteName.empty() ? kUpperChips : kCharSetCells) - 1);
   FlashFrames = std::max(FlashFrames, 0);
   if (!std::isfinite(FlashLevel)) FlashLevel = 0;
@@ -205,18 +208,20 @@ void TQelgCharacter::Move(int32_t direction) {
   UpdateSpriteDirection();
   const int32_t dx = kDx[static_cast<size_t>(direction)];
   const int32_t dy = kDy[static_cast<size_t>(direction)];
+  // Saturated, so that a cell at the end of the integer range is just off the map.
+  const int32_t nx = ToInt32(int64_t{X} + dx);
+  const int32_t ny = ToInt32(int64_t{Y} + dy);
   bool open;
   if (dx == 0 || dy == 0) {
-    open = CanMove(X, Y, X + dx, Y + dy);
+    open = CanMove(X, Y, nx, ny);
   } else {
     // Around either corner: vertical first, or horizontal first.
-    open = (CanMove(X, Y, X, Y + dy) && CanMove(X, Y + dy, X + dx, Y + dy)) ||
-           (CanMove(X, Y, X + dx, Y) && CanMove(X + dx, Y, X + dx, Y + dy));
+    open = (CanMove(X, Y, X, ny) && CanMove(X, ny, nx, ny)) || (CanMove(X, Y, nx, Y) && CanMove(nx, Y, nx, ny));
   }
   if (!open) return;
   TQelgMap* map = Map();
-  X = map->WrapX(X + dx);
-  Y = map->WrapY(Y + dy);
+  X = map->WrapX(nx);
+  Y = map->WrapY(ny);
   RemainingStep = kStepUnits;
 }
 
@@ -539,9 +544,8 @@ void TQelgCharacter::ChooseRouteDirection(int32_t code) {
   }
 }
 
-void TQelgCharacter::RouteStep(const TQelMoveRoute& route, int32_t& index, int32_t direction) {
-  const uint8_t moveBefore = MoveDirection;
-  const uint8_t spriteBefore = SpriteDirection;
+void TQelgCharacter::RouteStep(const TQelMoveRoute& route, int32_t& index, int32_t direction, uint8_t moveBefore,
+                               uint8_t spriteBefore) {
   MoveDirection = static_cast<uint8_t>(direction);
   Move(direction);
   const bool started = RemainingStep > 0;
@@ -620,14 +624,14 @@ void TQelgCharacter::RunRoute(const TQelMoveRoute& route, int32_t& index, bool i
     }
     if (index < 0) index = 0;
     const int32_t at = index;
+    const uint8_t moveBefore = MoveDirection;
+    const uint8_t spriteBefore = SpriteDirection;
     const TQelMoveRouteItem& item = route.Items[static_cast<size_t>(at)];
     const int32_t code = item.Code;
     if (code >= rcMoveUp && code < rcMoveForward) {
       ChooseRouteDirection(code);
-      RouteStep(route, index, MoveDirection);
+      RouteStep(route, index, MoveDirection, moveBefore, spriteBefore);
     } else if (code == rcMoveForward) {
-      const uint8_t moveBefore = MoveDirection;
-      const uint8_t spriteBefore = SpriteDirection;
       Move(MoveDirection);
       const bool started = RemainingStep > 0;
       if (started || route.Skippable) ++index;

@@ -238,7 +238,8 @@ class TQelgCharacter : public TCatalogItem, public TQelgCharacterPlace {
   // Sets MoveDirection as a movement (0 to 11) or facing (12 to 22)
   // command chooses it.
   void ChooseRouteDirection(int32_t code);
-  void RouteStep(const TQelMoveRoute& route, int32_t& index, int32_t direction);
+  void RouteStep(const TQelMoveRoute& route, int32_t& index, int32_t direction, uint8_t moveBefore,
+                 uint8_t spriteBefore);
   void RouteFace(int32_t& index);
   bool RouteJump(const TQelMoveRoute& route, int32_t& index);
   bool RouteSwitch(const TQelMoveRouteItem& item, int32_t& index, bool on);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "format/RecordChecks.h"
 #include "world/CharacterFixture.h"
 
@@ -104,6 +106,15 @@ TEST_F(CharacterTest, MapEdgesBlockUnlessTheAxisLoops) {
   Hero.Move(3);
   EXPECT_EQ(Hero.X, 7);
   EXPECT_EQ(Hero.RemainingStep, 256);
+}
+
+TEST_F(CharacterTest, ACellAtTheEndOfTheIntegerRangeStaysPut) {
+  Hero.X = std::numeric_limits<int32_t>::max();
+  Hero.Y = std::numeric_limits<int32_t>::min();
+  for (int32_t direction : {1, 0, 4, 7}) Hero.Move(direction);
+  EXPECT_EQ(Hero.X, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(Hero.RemainingStep, 0);
+  Frames(3);
 }
 
 struct TDiagonalCase {

@@ -46,6 +46,16 @@ TEST_F(CharacterRouteTest, ASkippableRouteRestoresTheDirectionsAndGoesOnInTheSam
   EXPECT_EQ(Hero.MoveDirection, 3);
 }
 
+TEST_F(CharacterRouteTest, ASkippedHeroMoveRestoresTheDirectionsFromBeforeTheCommand) {
+  TTestCharacter& event = AddEvent(5, 2);
+  SetLower(6, 2, kRockTile);
+  Start(event, {10}, false, true);
+  Frame();
+  EXPECT_EQ(event.X, 5);
+  EXPECT_EQ(event.MoveDirection, 2);
+  EXPECT_EQ(event.SpriteDirection, 2);
+}
+
 TEST_F(CharacterRouteTest, MoveForwardKeepsTheShownDirection) {
   Hero.MoveDirection = 5;  // down-right
   Hero.SpriteDirection = 1;
