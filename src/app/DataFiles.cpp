@@ -6,6 +6,11 @@
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "files/SaveHeader.h"
+#include "battlers/QelgPartyInfo.h"
+#include "battlers/QelgPlayer.h"
+#include "world/QelgMap.h"
+#include "world/QelgPanorama.h"
+#include "world/QelgSystem.h"
 
 namespace {
 
@@ -73,8 +78,34 @@ const TSlotTable& SaveSlots() {
       slot.Name = n.Name;
       slots.push_back(std::move(slot));
     }
-    slots[0].Kind = TFieldKind::SubRecord;
-    slots[0].Sub = &TQelgSaveHeader().Binding();
+    // The world-state classes that exist so far; the other chunks stay raw.
+    auto record = [&slots](uint32_t id, const TBinding& binding) {
+      for (TSlot& slot : slots) {
+        if (slot.ID == id) {
+          slot.Kind = TFieldKind::SubRecord;
+          slot.Sub = &binding;
+        }
+      }
+    };
+    auto list = [&slots](uint32_t id, const TBinding& element) {
+      for (TSlot& slot : slots) {
+        if (slot.ID == id) {
+          slot.Kind = TFieldKind::List;
+          slot.Sub = &element;
+        }
+      }
+    };
+    static const TQelgSystem system;
+    static const TQelgPartyInfo party;
+    static const TQelgPlayer heroes;
+    static const TQelgMap map;
+    static const TQelgPanorama panorama;
+    record(100, TQelgSaveHeader().Binding());
+    record(101, system.Binding());
+    list(108, heroes.ElementBinding());
+    record(109, party.Binding());
+    record(111, map.Binding());
+    record(112, panorama.Binding());
     return TSlotTable(std::move(slots));
   }();
   return table;
