@@ -280,7 +280,6 @@ void TQelMessageWindow::ShowNumberInput() {
   ItemTop = LineCount() * 16 + 8;
   ItemWidth = 6;
   ColumnWidth = 12;
-  NumberValue = 0;
   SetInput(true);
 }
 

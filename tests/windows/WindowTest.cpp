@@ -125,6 +125,18 @@ TEST_F(WindowTest, ScrollingSlidesFourPixelsAFrame) {
   EXPECT_EQ(W.Image.ScanLine(8 + 6)[10], 152);
   EXPECT_EQ(W.Image.ScanLine(24 + 6)[10], 154);
   EXPECT_EQ(W.Image.ScanLine(24 + 6)[90], 155);
+
+  // Back up: row 1 is visible, row 0 slides in from above.
+  Tap(EKey::Up, W);
+  Frames(2, W);
+  EXPECT_EQ(W.Cursor, 2);
+  Tap(EKey::Up, W);
+  EXPECT_EQ(W.ScrollOffset, 12);
+  Frames(3, W);
+  EXPECT_EQ(W.ScrollOffset, 0);
+  EXPECT_EQ(W.TopRow, 0);
+  EXPECT_EQ(W.Image.ScanLine(8 + 6)[10], 150);
+  EXPECT_EQ(W.Image.ScanLine(24 + 6)[10], 152);
 }
 
 TEST_F(WindowTest, SetCursorClampsIntoTheListAndScrollsItIntoView) {
