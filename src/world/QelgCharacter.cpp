@@ -68,8 +68,9 @@ int32_t TQelgCharacterPlace::CellX() const { return Self().X; }
 int32_t TQelgCharacterPlace::CellY() const { return Self().Y; }
 bool TQelgCharacterPlace::ThroughMode() const { return Self().IsThrough(); }
 TCharacterLayer TQelgCharacterPlace::DrawLayer() const { return static_cast<TCharacterLayer>(Self().Layer); }
+// A character that is not on the map shows no tile there.
 int32_t TQelgCharacterPlace::TileGraphic() const {
-  return Self().SpriteName.empty() ? Self().SpriteIndex : -1;
+  return Self().Active && Self().SpriteName.empty() ? Self().SpriteIndex : -1;
 }
 int32_t TQelgCharacterPlace::EventId() const { return Self().EventNumber(); }
 
@@ -730,8 +731,7 @@ void TQelgCharacter::DrawAt(int32_t x, int32_t y) {
   }
   TQelCharSetGraphic* sets = world.CharSets();
   if (sets == nullptr) return;
-  int index = sets->IndexOf(SpriteName);
-  if (index < 0) index = sets->Load(SpriteName);
+  const int index = sets->Load(SpriteName);  // a look-up once loaded; marks the set in use
   TVesperSheet& sheet = sets->SheetAt(index);
   const int level = static_cast<int>(std::clamp(std::nearbyint(FlashLevel), 0.0, 32.0));
   sheet.OwnColor.SetFlash(std::clamp(FlashRed, 0, 31), std::clamp(FlashGreen, 0, 31), std::clamp(FlashBlue, 0, 31),

@@ -218,6 +218,11 @@ TEST_F(CharacterTest, ATileEventBelowTheHeroBlocksEverybodyButItself) {
   tile.SpriteIndex = 1;  // a closed upper chip
   Hero.Move(1);
   EXPECT_EQ(Hero.X, 2);
+  tile.Active = false;
+  Hero.Move(1);
+  EXPECT_EQ(Hero.X, 3) << "an inactive tile event is not on the map";
+  tile.Active = true;
+  Hero.SetPosition(1, 2, 2);
   tile.Move(2);
   EXPECT_EQ(tile.Y, 3) << "its own tile does not block the event";
   // A solid tile event cannot move onto a character on the hero's level.
