@@ -56,7 +56,8 @@ void TQelMessageWindow::OpenMessage() {
     Setup(0, 0, 320, 80, false);
   } else {
     const TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
-    Position = system ? system->MessagePosition : 2;
+    // A saved position outside top, middle and bottom counts as the nearest.
+    Position = system ? std::clamp(system->MessagePosition, 0, 2) : 2;
     if (system && system->MessageAvoidHero) {
       const int32_t heroY = WindowsHooks().HeroScreenY ? WindowsHooks().HeroScreenY() : 120;
       if (Position == 1)

@@ -36,7 +36,7 @@ class MessageWindowTest : public TWindowsTest {
 
 TEST_F(MessageWindowTest, PlacementAvoidsTheHero) {
   struct Case { int32_t position; bool avoid; int32_t heroY; int32_t expected; } cases[] = {
-      {2, false, 200, 2}, {0, false, 50, 0},
+      {2, false, 200, 2}, {0, false, 50, 0}, {2000000000, false, 0, 2}, {-3, false, 0, 0},
       {0, true, 112, 2}, {0, true, 130, 0}, {0, true, 152, 0},
       {2, true, 151, 2}, {2, true, 152, 0}, {2, true, 40, 2},
       {1, true, 120, 0}, {1, true, 119, 2},
