@@ -256,6 +256,32 @@ TEST_F(MessageWindowTest, NumberInputWrapsDigitsAndStoresTheValue) {
   EXPECT_TRUE(Closing());
 }
 
+TEST_F(MessageWindowTest, ChoicesAndDigitsMakeRoomForTheFace) {
+  struct Case { const char* face; int32_t right; int32_t choiceLeft, choiceWidth, digitLeft, textLeft; } cases[] = {
+      {"", 0, 14, 292, 20, 8},
+      {"Face", 0, 86, 220, 92, 80},
+      {"Face", 1, 14, 220, 20, 8},
+  };
+  for (const Case& c : cases) {
+    System.FaceName = c.face;
+    System.FaceRight = c.right;
+    System.EventMessage = true;
+    M.Hide();
+    Show({"Which?"});
+    M.AddChoice("A");
+    TypeAll();
+    EXPECT_EQ(M.ItemLeft, c.choiceLeft) << c.face << c.right;
+    EXPECT_EQ(M.ItemWidth, c.choiceWidth) << c.face << c.right;
+    EXPECT_FALSE(M.Contents.IsRectEmpty(TVesperRect::Sized(c.textLeft, 8, 6, 16)));
+    M.Hide();
+    Show({"How many?"});
+    M.NumberDigits = 2;
+    TypeAll();
+    Frames(2, M);
+    EXPECT_EQ(M.ItemLeft, c.digitLeft) << c.face << c.right;
+  }
+}
+
 TEST_F(MessageWindowTest, NumberInputHasAtMostNineDigits) {
   Show({"?"});
   M.NumberDigits = 12;
