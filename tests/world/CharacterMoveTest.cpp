@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "format/RecordChecks.h"
+#include "shell/Errors.h"
 #include "world/CharacterFixture.h"
 
 namespace {
@@ -534,6 +535,38 @@ TEST(CharacterRecord, OutOfRangeSavedValuesAreBroughtIntoTheirTables) {
   EXPECT_EQ(back.RemainingStep, 256);
   EXPECT_EQ(back.SpriteIndex, 7);
   EXPECT_EQ(back.JumpHeight(), 0);
+}
+
+TEST(CharacterRecord, BrokenBytesRaiseTheReadErrorAndLeaveValuesInRange) {
+  TTestCharacter full;
+  full.SpriteName = "Hero";
+  full.Route.Add(34).CharSetName = "Other";
+  full.Route.Add(1);
+  full.MoveSpeed = 5;
+  full.X = 40;
+  const std::vector<uint8_t> bytes = full.ToBytes();
+  const auto readOrRefuse = [](const std::vector<uint8_t>& data) {
+    TTestCharacter back;
+    try {
+      back.FromBytes(data);
+    } catch (const EReadError&) {
+      return;
+    }
+    EXPECT_GE(back.MoveSpeed, 1);
+    EXPECT_LE(back.MoveSpeed, 6);
+    EXPECT_GE(back.MoveFrequency, 1);
+    EXPECT_LE(back.MoveFrequency, 8);
+    EXPECT_LE(back.SpriteDirection, 3);
+    EXPECT_LE(back.AnimationType, 5);
+  };
+  for (size_t n = 0; n < bytes.size(); ++n) readOrRefuse(std::vector<uint8_t>(bytes.begin(), bytes.begin() + n));
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    for (uint8_t v : {uint8_t{0x00}, uint8_t{0x7F}, uint8_t{0xFF}}) {
+      std::vector<uint8_t> bad = bytes;
+      bad[i] = v;
+      readOrRefuse(bad);
+    }
+  }
 }
 
 }  // namespace
