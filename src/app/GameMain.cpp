@@ -23,6 +23,9 @@
 #include "files/MapUnit.h"
 #include "files/FilesAccess.h"
 #include "files/SaveData.h"
+#include "script/CommonEventState.h"
+#include "script/ScriptAccess.h"
+#include "script/Scripter.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
@@ -183,6 +186,13 @@ void CreateGameObjects(TGameSession& session) {
   session.SaveData->Register(108, *session.Heroes);
   session.SaveData->Register(109, *session.Party);
   session.SaveData->Hooks().FillHeader = FillSaveHeaderFromParty;
+  // The main interpreter (113) and the common events' interpreters (114).
+  session.Scripter = std::make_unique<TQelgScripter>();
+  SetQelgScripter(session.Scripter.get());
+  session.CommonEvents = std::make_unique<TQelgCommonEvent>();
+  SetQelgCommonEvents(session.CommonEvents.get());
+  session.SaveData->Register(113, *session.Scripter);
+  session.SaveData->Register(114, *session.CommonEvents);
   session.SaveData->ResetWorld();
   // 8. Gap: the message pool and the message window.
   // 9. The nine scenes, in scene-number order.
@@ -243,6 +253,8 @@ TGameSession::~TGameSession() {
   // The accessors must not outlive their objects.
   SetSceneHost(nullptr);
   SetGameScenes(nullptr);
+  SetQelgScripter(nullptr);
+  SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);
   SetQelgPanorama(nullptr);
   BattlersHooks() = TBattlersHooks();

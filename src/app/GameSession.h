@@ -19,6 +19,8 @@ class TQelgMap;
 class TQelgPanorama;
 class TQelgPlayer;
 class TQelgPartyInfo;
+class TQelgScripter;
+class TQelgCommonEvent;
 class TGameScenes;
 class TGameSceneHost;
 class THeadlessRunner;
@@ -46,6 +48,9 @@ struct TGameSession {
   // The hero records and the party.
   std::unique_ptr<TQelgPlayer> Heroes;
   std::unique_ptr<TQelgPartyInfo> Party;
+  // The main interpreter and the common events' running state.
+  std::unique_ptr<TQelgScripter> Scripter;
+  std::unique_ptr<TQelgCommonEvent> CommonEvents;
   std::unique_ptr<TGameScenes> Scenes;
   std::unique_ptr<TGameSceneHost> SceneHost;
 };
