@@ -241,7 +241,9 @@ class TQelgCharacter : public TCatalogItem, public TQelgCharacterPlace {
   void RouteStep(const TQelMoveRoute& route, int32_t& index, int32_t direction, uint8_t moveBefore,
                  uint8_t spriteBefore);
   void RouteFace(int32_t& index);
+  // False when the route ends inside the jump block (no jump).
   bool RouteJump(const TQelMoveRoute& route, int32_t& index);
+  // False when the page refresh replaced the route.
   bool RouteSwitch(const TQelMoveRouteItem& item, int32_t& index, bool on);
   void ClampFields();
 };
