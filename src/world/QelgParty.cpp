@@ -1,0 +1,357 @@
+#include "world/QelgParty.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
+#include "database/QelPlayer.h"
+#include "database/QelSystem.h"
+#include "files/FilesAccess.h"
+#include "files/MapTree.h"
+#include "files/MapUnit.h"
+#include "input/MultiInput.h"
+#include "shell/Errors.h"
+#include "shell/GameConfig.h"
+#include "shell/Singletons.h"
+#include "world/CharacterRows.h"
+#include "world/CharacterWorld.h"
+#include "world/QelgMap.h"
+#include "world/QelgPanorama.h"
+#include "world/QelgSystem.h"
+#include "world/WorldAccess.h"
+
+namespace {
+
+constexpr std::array<int32_t, 6> kPanSpeeds = {4, 8, 16, 32, 64, 128};
+
+// Brings a difference on a looping axis into -size/2 .. size/2.
+int64_t NearestCopy(int64_t d, bool loops, int32_t cells) {
+  if (!loops || cells <= 0) return d;
+  const int64_t size = int64_t{cells} * TQelgMap::kCellUnits;
+  d %= size;
+  if (d < 0) d += size;
+  if (d * 2 > size) d -= size;
+  return d;
+}
+
+TQelgParty* Registered = nullptr;
+
+}  // namespace
+
+TQelgParty::TQelgParty() : TQelgCharacter(0) { Reset(); }
+
+const TBinding& TQelgParty::Binding() const {
+  using P = TQelgParty;
+  static const TBinding binding = CharacterBinding(TBindingOf<P>()
+                                                       .Bool(101, "Boarding", &P::Boarding, false)
+                                                       .Bool(102, "InVehicle", &P::InVehicle, false)
+                                                       .Int(103, "VehicleKind", &P::VehicleKind, 0)
+                                                       .Bool(104, "Leaving", &P::Leaving, false)
+                                                       .Int(105, "WalkSpeed", &P::WalkSpeed, kHeroSpeed)
+                                                       .Bool(108, "MenuRequested", &P::MenuRequested, false)
+                                                       .Bool(111, "CameraFollows", &P::CameraFollows, true)
+                                                       .Int(112, "PanX", &P::PanX, TQelgMap::kCentreX)
+                                                       .Int(113, "PanY", &P::PanY, TQelgMap::kCentreY)
+                                                       .Int(114, "PanTargetX", &P::PanTargetX, TQelgMap::kCentreX)
+                                                       .Int(115, "PanTargetY", &P::PanTargetY, TQelgMap::kCentreY)
+                                                       .Int(121, "PanSpeed", &P::PanSpeed, kDefaultPanSpeed)
+                                                       .Int(124, "EncounterCounter", &P::EncounterCounter, 0)
+                                                       .Bool(125, "EncounterPending", &P::EncounterPending, false)
+                                                       .Int(131, "MapSaveCount", &P::MapSaveCount, 0)
+                                                       .Int(132, "DatabaseSaveCount", &P::DatabaseSaveCount, 0),
+                                                   kHeroSpeed);
+  return binding;
+}
+
+void TQelgParty::Reset() {
+  TQelgCharacter::Reset();
+  MoveSpeed = kHeroSpeed;
+}
+
+void TQelgParty::Write(TStreamWriter& stream) const {
+  // The counters describe the files the game was saved against.
+  auto& self = const_cast<TQelgParty&>(*this);
+  if (HasQelMap()) self.MapSaveCount = QelMap().SaveCount;
+  if (HasDataBase()) self.DatabaseSaveCount = QelSystem().SaveCount;
+  TQelgCharacter::Write(stream);
+}
+
+void TQelgParty::Read(TStreamReader& stream) {
+  TQelgCharacter::Read(stream);
+  PanSpeed = std::max(PanSpeed, 1);
+  if (LoadsMapOnRead && MapId != 0 && HasQelgMap()) {
+    QelgMap().LoadMap(true);
+    RefreshSprite();
+  }
+}
+
+// --- Sprite and animation.
+
+void TQelgParty::RefreshSprite() {
+  std::string name;
+  int32_t index = 0;
+  int32_t transparency = 0;
+  bool any = false;
+  if (PartyHooks.LeaderSprite) {
+    any = PartyHooks.LeaderSprite(name, index, transparency);
+  } else if (HasDataBase() && QelPlayer().Count() > 0) {
+    const TQelPlayerItem& first = *QelPlayer().ItemAt(0);
+    name = first.SpriteFile;
+    index = first.SpriteIndex;
+    transparency = first.SpriteTranslucent ? 3 : 0;
+    any = true;
+  }
+  if (!any) {
+    name.clear();
+    index = 0;
+    transparency = 0;
+  }
+  SetSprite(name, index);
+  SetTransparency(transparency);
+}
+
+void TQelgParty::ResetAnimation() {
+  AnimFrame = 1;
+  AnimCount = 0;
+}
+
+// --- Player control.
+
+void TQelgParty::UpdateSelfMovement() {
+  RunRoute(Route, RouteIndex, true);
+  if (!CharacterWorld().InterpreterIdle()) {
+    MenuRequested = false;
+    return;
+  }
+  if (Paused || RouteOverride) return;
+  if (PartyHooks.MessageShown && PartyHooks.MessageShown()) return;
+  if (MenuRequested) {
+    MenuRequested = false;
+    if (HasQelgSystem()) QelgSystem().SceneNumber = snMenu;
+    ResetAnimation();
+    if (PartyHooks.MenuSound) PartyHooks.MenuSound();
+    return;
+  }
+  if (!HasMultiInput()) return;
+  const TMultiInput& input = MultiInput();
+  Through = RouteThrough || (TestPlayMode() && input.IsHeld(btCtrl));
+  switch (input.Direction()) {
+    case TMultiInput::kDirDown: Move(2); break;
+    case TMultiInput::kDirLeft: Move(3); break;
+    case TMultiInput::kDirRight: Move(1); break;
+    case TMultiInput::kDirUp: Move(0); break;
+    default: break;
+  }
+  Through = RouteThrough;
+  if (RemainingStep > 0 && PartyHooks.StepTaken) PartyHooks.StepTaken();
+}
+
+// --- Camera.
+
+void TQelgParty::AdvanceStep(int32_t units) {
+  const bool jumped = Jumping;
+  TQelgCharacter::AdvanceStep(units);
+  FollowCamera(units, jumped, jumped && !Jumping);
+}
+
+void TQelgParty::FollowCamera(int32_t units, bool jumped, bool jumpEnded) {
+  if (!CameraFollows || !HasQelgMap()) return;
+  TQelgMap& map = QelgMap();
+  const int64_t dx = NearestCopy(int64_t{X} * TQelgMap::kCellUnits - map.ScrollX - PanX, map.LoopsHorizontally(),
+                                 map.Width());
+  const int64_t dy = NearestCopy(int64_t{Y} * TQelgMap::kCellUnits - map.ScrollY - PanY, map.LoopsVertically(),
+                                 map.Height());
+  if (jumped) {
+    const int64_t byY = int64_t{units} * (int64_t{Y} - JumpStartY);
+    const int64_t byX = int64_t{units} * (int64_t{X} - JumpStartX);
+    auto clampUnits = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 1 << 20)); };
+    if (dy > 0 && byY > 0) map.ScrollDown(clampUnits(byY));
+    if (dy < 0 && byY < 0) map.ScrollUp(clampUnits(-byY));
+    if (dx > 0 && byX > 0) map.ScrollRight(clampUnits(byX));
+    if (dx < 0 && byX < 0) map.ScrollLeft(clampUnits(-byX));
+    if (jumpEnded) {
+      auto snap = [](int64_t v) {
+        const int64_t q = v >= 0 ? v / 256 : -((-v) / 256);
+        int64_t r = v - q * 256;
+        int64_t base = q * 256;
+        if (r < 0) {
+          base -= 256;
+          r += 256;
+        }
+        if (r > 128 || (r == 128 && ((base / 256) & 1) != 0)) base += 256;
+        return base;
+      };
+      map.SetScrollX(snap(map.ScrollX));
+      map.SetScrollY(snap(map.ScrollY));
+    }
+  } else {
+    const int32_t d = MoveDirection;
+    const bool right = d == 1 || d == 4 || d == 5;
+    const bool left = d == 3 || d == 6 || d == 7;
+    const bool up = d == 0 || d == 4 || d == 7;
+    const bool down = d == 2 || d == 5 || d == 6;
+    if (right && dx > 0) map.ScrollRight(units);
+    if (left && dx < 0) map.ScrollLeft(units);
+    if (up && dy < 0) map.ScrollUp(units);
+    if (down && dy > 0) map.ScrollDown(units);
+  }
+}
+
+int32_t TQelgParty::PanSpeedOf(int32_t speed) {
+  return kPanSpeeds[static_cast<size_t>(std::clamp(speed, 1, 6) - 1)];
+}
+
+void TQelgParty::Pan(int32_t direction, int32_t tiles, int32_t speed) {
+  const int64_t d = int64_t{std::clamp(tiles, -1024, 1024)} * TQelgMap::kCellUnits;
+  auto moved = [](int32_t v, int64_t by) { return static_cast<int32_t>(std::clamp<int64_t>(v + by, -(1 << 28), 1 << 28)); };
+  switch (direction) {
+    case 0: PanTargetY = moved(PanTargetY, d); break;
+    case 1: PanTargetX = moved(PanTargetX, -d); break;
+    case 2: PanTargetY = moved(PanTargetY, -d); break;
+    case 3: PanTargetX = moved(PanTargetX, d); break;
+    default: break;
+  }
+  PanSpeed = PanSpeedOf(speed);
+}
+
+void TQelgParty::ResetPan(int32_t speed) {
+  PanTargetX = TQelgMap::kCentreX;
+  PanTargetY = TQelgMap::kCentreY;
+  PanSpeed = PanSpeedOf(speed);
+}
+
+int32_t TQelgParty::PanFramesLeft() const {
+  const int64_t speed = std::max(PanSpeed, 1);
+  auto frames = [speed](int64_t a, int64_t b) { return (std::llabs(a - b) + speed - 1) / speed; };
+  return static_cast<int32_t>(std::max(frames(PanTargetX, PanX), frames(PanTargetY, PanY)));
+}
+
+void TQelgParty::SetPan(int32_t x, int32_t y) {
+  PanX = PanTargetX = x;
+  PanY = PanTargetY = y;
+}
+
+// One pan step per axis; a camera held by the map edge keeps the old offset.
+void TQelgParty::StepPan() {
+  if (!HasQelgMap()) return;
+  TQelgMap& map = QelgMap();
+  const int32_t speed = std::max(PanSpeed, 1);
+  if (PanTargetX < PanX) {
+    const int32_t step = std::min(PanX - PanTargetX, speed);
+    if (map.ScrollRight(step)) PanX -= step;
+  } else if (PanX < PanTargetX) {
+    const int32_t step = std::min(PanTargetX - PanX, speed);
+    if (map.ScrollLeft(step)) PanX += step;
+  }
+  if (PanTargetY < PanY) {
+    const int32_t step = std::min(PanY - PanTargetY, speed);
+    if (map.ScrollDown(step)) PanY -= step;
+  } else if (PanY < PanTargetY) {
+    const int32_t step = std::min(PanTargetY - PanY, speed);
+    if (map.ScrollUp(step)) PanY += step;
+  }
+}
+
+// --- Frame.
+
+void TQelgParty::Update() {
+  TQelgCharacter::Update();
+  if (Boarding && Idle()) {
+    Boarding = false;
+    InVehicle = true;
+  }
+  if (Leaving && Idle()) Leaving = false;
+  StepPan();
+  if (HasMultiInput() && MultiInput().IsTriggered(btCancel) && HasQelgSystem() && QelgSystem().MenuAllowed &&
+      !(PartyHooks.MessageShown && PartyHooks.MessageShown()) && CharacterWorld().InterpreterIdle()) {
+    MenuRequested = true;
+  }
+}
+
+void TQelgParty::Draw() {
+  if (InVehicle || Hidden) return;
+  TQelgCharacter::Draw();
+}
+
+// --- Transfer.
+
+void TQelgParty::SetPosition(int32_t mapId, int32_t x, int32_t y) {
+  const bool sameMap = mapId == MapId;
+  TQelgCharacter::SetPosition(mapId, x, y);
+  EncounterCounter = 0;
+  MenuRequested = false;
+  if (!HasQelgMap()) return;
+  TQelgMap& map = QelgMap();
+  if (sameMap) {
+    map.SetScrollX(int64_t{x} * TQelgMap::kCellUnits - PanX);
+    map.SetScrollY(int64_t{y} * TQelgMap::kCellUnits - PanY);
+  } else {
+    ResetAnimation();
+    map.LoadMap(true);
+    if (PanX != TQelgMap::kCentreX || PanY != TQelgMap::kCentreY) {
+      map.SetScrollX(int64_t{x} * TQelgMap::kCellUnits - PanX);
+      map.SetScrollY(int64_t{y} * TQelgMap::kCellUnits - PanY);
+    }
+    ApplyMapTreeSettings();
+  }
+  if (HasQelgPanorama()) {
+    QelgPanorama().SetCamera(map.ScrollX, map.ScrollY);
+    QelgPanorama().SetOffsetX(map.ScrollX);
+    QelgPanorama().SetOffsetY(map.ScrollY);
+    QelgPanorama().Reposition();
+  }
+  RefreshSprite();
+}
+
+// Walks up the map tree from the hero's new map for music, access flags and
+// the battle background; a cycle in a broken tree ends the walk.
+void TQelgParty::ApplyMapTreeSettings() {
+  if (!HasQelMapTree() || !HasQelgSystem()) return;
+  const TQelMapTree& tree = QelMapTree();
+  TQelgSystem& system = QelgSystem();
+  auto walk = [&](auto&& visit) {
+    int32_t id = MapId;
+    for (int guard = 0; guard < 4096; ++guard) {
+      const TQelMapTreeItem* item = tree.Find(id);
+      if (item == nullptr || visit(*item)) return;
+      if (item->ItemType == 0 || item->ParentID == id) return;
+      id = item->ParentID;
+    }
+  };
+  walk([&](const TQelMapTreeItem& item) {
+    if (item.MusicMode == 0) return false;
+    if (item.MusicMode == 2) {
+      if (InVehicle) {
+        system.VehicleReturnMusic = item.Music;
+      } else {
+        system.PlayMusic(item.Music, false);
+      }
+    }
+    return true;
+  });
+  auto access = [&](uint8_t TQelMapTreeItem::*field, bool& flag) {
+    walk([&](const TQelMapTreeItem& item) {
+      if (item.*field == 0) return false;
+      flag = item.*field == 1;
+      return true;
+    });
+  };
+  access(&TQelMapTreeItem::TeleportAccess, system.TeleportAllowed);
+  access(&TQelMapTreeItem::EscapeAccess, system.EscapeAllowed);
+  access(&TQelMapTreeItem::SaveAccess, system.SaveAllowed);
+  walk([&](const TQelMapTreeItem& item) {
+    if (item.BackdropMode == 0) return false;
+    system.BattleBackgroundName = item.BackdropMode == 2 ? item.Backdrop : std::string();
+    system.BattleBackgroundTerrain = 0;
+    return true;
+  });
+}
+
+TQelgParty& QelgParty() {
+  if (Registered == nullptr) throw EKestrelError("Internal error: no hero.");
+  return *Registered;
+}
+void SetQelgParty(TQelgParty* party) { Registered = party; }
+bool HasQelgParty() { return Registered != nullptr; }

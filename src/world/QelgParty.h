@@ -1,0 +1,94 @@
+// The hero: the character the player steers. Reads the direction keys
+// while nothing else has the floor, turns the cancel key into a menu
+// request, keeps the camera on itself (with a pan offset that events can
+// move), and on a transfer to another map reloads the map and applies the
+// map tree's music, access and battle-background settings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "world/QelgCharacter.h"
+
+// What the hero needs from the floors above it.
+struct TQelgPartyHooks {
+  // The first party member's map sprite; false for an empty party. Unset:
+  // the database's first hero stands in.
+  std::function<bool(std::string& name, int32_t& index, int32_t& transparency)> LeaderSprite;
+  // True while the message window is shown.
+  std::function<bool()> MessageShown;
+  // A step started: the party counts it and applies per-step effects.
+  std::function<void()> StepTaken;
+  // The decision sound when the menu opens.
+  std::function<void()> MenuSound;
+};
+
+class TQelgParty : public TQelgCharacter {
+ public:
+  static constexpr int32_t kHeroSpeed = 4;
+  static constexpr int32_t kDefaultPanSpeed = 16;
+
+  TQelgParty();
+
+  // --- Fields after the character's, in order (saved).
+  bool Boarding = false;
+  bool InVehicle = false;
+  int32_t VehicleKind = 0;
+  bool Leaving = false;
+  int32_t WalkSpeed = kHeroSpeed;
+  bool MenuRequested = false;
+  bool CameraFollows = true;
+  int32_t PanX = 2304;
+  int32_t PanY = 1792;
+  int32_t PanTargetX = 2304;
+  int32_t PanTargetY = 1792;
+  int32_t PanSpeed = kDefaultPanSpeed;
+  int32_t EncounterCounter = 0;
+  bool EncounterPending = false;
+  int32_t MapSaveCount = 0;
+  int32_t DatabaseSaveCount = 0;
+
+  // Not saved: reading the record reloads the hero's map unless cleared
+  // (scratch copies that only check a save file must not touch the world).
+  bool LoadsMapOnRead = true;
+
+  const TBinding& Binding() const override;
+  void Reset() override;
+  // Stores the map unit's and database's save counters, then the record.
+  void Write(TStreamWriter& stream) const override;
+  // Reads the record, then reloads the hero's map.
+  void Read(TStreamReader& stream) override;
+
+  // --- Character overrides.
+  void AdvanceStep(int32_t units) override;
+  void UpdateSelfMovement() override;
+  void SetPosition(int32_t mapId, int32_t x, int32_t y) override;
+  void Update() override;
+  void Draw() override;
+
+  // --- Hero operations.
+  void RefreshSprite();
+  void ResetAnimation();
+  // Pan direction 0 up, 1 right, 2 down, 3 left, by tiles, speed 1 .. 6.
+  void Pan(int32_t direction, int32_t tiles, int32_t speed);
+  void ResetPan(int32_t speed);
+  int32_t PanFramesLeft() const;
+  void SetPan(int32_t x, int32_t y);
+  // The pan speed of speed 1 .. 6 (the nearest end outside).
+  static int32_t PanSpeedOf(int32_t speed);
+
+  TQelgPartyHooks& Hooks() { return PartyHooks; }
+
+ private:
+  void ApplyMapTreeSettings();
+  void FollowCamera(int32_t units, bool jumped, bool jumpEnded);
+  void StepPan();
+
+  TQelgPartyHooks PartyHooks;
+};
+
+// The hero singleton; the composition root registers it.
+TQelgParty& QelgParty();
+void SetQelgParty(TQelgParty* party);
+bool HasQelgParty();
