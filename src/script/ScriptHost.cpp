@@ -6,7 +6,9 @@
 #include "database/DataBaseAccess.h"
 #include "database/EventCommands.h"
 #include "input/MultiInput.h"
+#include "platform/Platform.h"
 #include "shell/Errors.h"
+#include "shell/GameConfig.h"
 #include "shell/Singletons.h"
 #include "windows/MessageWindow.h"
 #include "windows/WindowsAccess.h"
@@ -80,6 +82,7 @@ int32_t TQelgScriptHost::KeyDirection() { return Input() ? Input()->Direction() 
 void TQelgScriptHost::UpdateInput() {
   if (Input()) Input()->Update();
 }
+bool TQelgScriptHost::EndScriptKeyHeld() { return TestPlayMode() && Input() && Input()->KeyHeld(EKey::F10); }
 
 std::vector<std::string> TQelgScriptHost::InnTerms(int32_t style) {
   if (!HasDataBase()) return {};

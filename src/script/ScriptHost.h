@@ -104,7 +104,7 @@ class TQelgScriptHost {
   // Takes one more input sample, so that presses made before do not count.
   virtual void UpdateInput();
   // Test play and F10 held.
-  virtual bool EndScriptKeyHeld() { return false; }
+  virtual bool EndScriptKeyHeld();
 
   // --- Save counters: the hero's counters equal those of the map unit
   // loaded now and of the database.
