@@ -419,7 +419,11 @@ void ChangeVariables(TScripter& s, TFrame& frame, const TLine& line) {
     if (range.Last > system.VariableCount) system.SetVariableCount(static_cast<int32_t>(range.Last));
     for (int64_t id = range.First; id <= range.Last; ++id) {
       const int32_t cell = static_cast<int32_t>(id);
-      system.SetVariable(cell, ApplyVariableOperation(system.GetVariable(cell), op, VariableOperand(s, frame, line)));
+      const int32_t kind = line.Arg(4);
+      const int32_t operand = kind == 0   ? line.Arg(5)
+                              : kind == 1 ? system.GetVariable(line.Arg(5))
+                                          : VariableOperand(s, frame, line);
+      system.SetVariable(cell, ApplyVariableOperation(system.GetVariable(cell), op, operand));
     }
   }
   s.Host().RefreshEvents();

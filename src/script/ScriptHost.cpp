@@ -16,8 +16,6 @@
 
 namespace {
 
-TQelgScriptHost* RegisteredHost = nullptr;
-
 TQelMessageWindow* Window() { return HasQelMessageWindow() ? &QelMessageWindow() : nullptr; }
 TMultiInput* Input() { return HasMultiInput() ? &MultiInput() : nullptr; }
 
@@ -25,12 +23,14 @@ constexpr int32_t kCurrencyChunk = 95;
 
 }  // namespace
 
-TQelgScriptHost& ScriptHost() {
+TQelgScriptHost* script_detail::RegisteredHost = nullptr;
+
+TQelgScriptHost& script_detail::FallbackHost() {
   static TQelgScriptHost fallback;
-  return RegisteredHost ? *RegisteredHost : fallback;
+  return fallback;
 }
 
-void SetScriptHost(TQelgScriptHost* host) { RegisteredHost = host; }
+void SetScriptHost(TQelgScriptHost* host) { script_detail::RegisteredHost = host; }
 
 TQelgSystem& TQelgScriptHost::System() { return QelgSystem(); }
 TQelgPartyInfo& TQelgScriptHost::Party() { return QelgPartyInfo(); }

@@ -112,7 +112,14 @@ class TQelgScriptHost {
   virtual bool DataBaseSaveCountMatches() { return true; }
 };
 
+namespace script_detail {
+extern TQelgScriptHost* RegisteredHost;
+TQelgScriptHost& FallbackHost();
+}  // namespace script_detail
+
 // The registered host, or the default host.
-TQelgScriptHost& ScriptHost();
+inline TQelgScriptHost& ScriptHost() {
+  return script_detail::RegisteredHost ? *script_detail::RegisteredHost : script_detail::FallbackHost();
+}
 // Non-owning; nullptr restores the default host.
 void SetScriptHost(TQelgScriptHost* host);

@@ -19,13 +19,17 @@ namespace {
 constexpr int32_t kCodeLimit = 32768;
 using TCommandTable = std::array<TQelgCommandHandler, kCodeLimit>;
 
+// Constant-initialised, so that commands may register during static
+// initialisation; the core commands are added on first use.
+constinit TCommandTable Table{};
+constinit bool CoreAdded = false;
+
 TCommandTable& CommandTable() {
-  static TCommandTable table = [] {
-    TCommandTable t{};
-    AddCoreScriptCommands([&t](int32_t code, TQelgCommandHandler handler) { t[static_cast<size_t>(code)] = handler; });
-    return t;
-  }();
-  return table;
+  if (!CoreAdded) [[unlikely]] {
+    CoreAdded = true;
+    AddCoreScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
+  }
+  return Table;
 }
 
 // The one cell the message window writes a chosen index into. It outlives
@@ -37,13 +41,11 @@ struct TChoiceRelay {
   const TQelgBaseScripter* Owner = nullptr;
   TQelgBranchSlot Slot;
 };
-TChoiceRelay& Relay() {
-  static TChoiceRelay relay;
-  return relay;
-}
+constinit TChoiceRelay RelayCell{};
+TChoiceRelay& Relay() { return RelayCell; }
 
 bool IsMessageCode(int32_t code) {
-  return code == 10110 || code == 10120 || code == 10130 || code == 10140 || code == 10150;
+  return code >= 10110 && code <= 10150 && code % 10 == 0;
 }
 
 }  // namespace
@@ -61,8 +63,6 @@ TQelgCommandHandler ScriptCommand(int32_t code) {
 TQelgBaseScripter::~TQelgBaseScripter() {
   if (Relay().Owner == this) Relay().Owner = nullptr;
 }
-
-TQelgScriptHost& TQelgBaseScripter::Host() const { return ScriptHost(); }
 
 const TBinding& TQelgBaseScripter::Binding() const {
   using T = TQelgBaseScripter;
@@ -251,7 +251,7 @@ int32_t TQelgBaseScripter::ReadKey(bool newPresses) const {
 
 bool TQelgBaseScripter::Step() {
   TQelgScriptHost& host = Host();
-  DeliverChoice();
+  if (RelayCell.Owner == this) DeliverChoice();
   if (EndOnEscape) {
     EndOnEscape = false;
     const uint8_t* result = SlotByte(BattleSlot);
@@ -370,12 +370,14 @@ bool TQelgScripter::StartWaiting() {
 
 void TQelgScripter::Update() {
   TQelgScriptHost& host = Host();
+  // Input is sampled once per frame, so the key cannot change inside it.
+  const bool endKeyHeld = host.EndScriptKeyHeld();
   for (int32_t steps = 0; steps < kMaxStepsPerFrame;) {
     if (WaitCount > 0) {
       --WaitCount;
       return;
     }
-    if (host.EndScriptKeyHeld()) {
+    if (endKeyHeld) {
       if (!Stack.Empty()) {
         host.CloseMessage();
         host.EndHeroRoute();

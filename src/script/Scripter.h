@@ -8,8 +8,8 @@
 
 #include "format/Catalog.h"
 #include "script/ScriptData.h"
+#include "script/ScriptHost.h"
 
-class TQelgScriptHost;
 class TQelgBaseScripter;
 
 // A branch-memory entry that a window or scene writes later (choice, shop,
@@ -110,7 +110,7 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   // A wait of tenths of a second.
   void WaitTenths(int32_t tenths);
 
-  TQelgScriptHost& Host() const;
+  TQelgScriptHost& Host() const { return ScriptHost(); }
 
  protected:
   // Clears the wait fields on EndScript.
