@@ -35,6 +35,7 @@
 #include "shell/ShiftJis.h"
 #include "shell/Singletons.h"
 #include "world/QelgMap.h"
+#include "world/QelgParty.h"
 #include "world/QelgPanorama.h"
 #include "world/QelgSystem.h"
 #include "world/QelgSystemServices.h"
@@ -193,11 +194,36 @@ void CreateGameObjects(TGameSession& session) {
   SetQelgCommonEvents(session.CommonEvents.get());
   session.SaveData->Register(113, *session.Scripter);
   session.SaveData->Register(114, *session.CommonEvents);
+  // The hero (104), whose sprite is the first party member's.
+  session.Hero = std::make_unique<TQelgParty>();
+  SetQelgParty(session.Hero.get());
+  session.Hero->Hooks().LeaderSprite = [party = session.Party.get()](std::string& name, int32_t& index,
+                                                                      int32_t& transparency) {
+    const TQelgPlayerItem* leader = party->Member(0);
+    if (leader == nullptr) return false;
+    name = leader->SpriteFile();
+    index = leader->SpriteIndex();
+    transparency = leader->SpriteTransparency();
+    return true;
+  };
+  session.SaveData->Register(104, *session.Hero, [] {
+    auto scratch = std::make_unique<TQelgParty>();
+    scratch->LoadsMapOnRead = false;
+    return scratch;
+  });
   session.SaveData->ResetWorld();
   // 8. Gap: the message pool and the message window.
   // 9. The nine scenes, in scene-number order.
   session.Scenes = std::make_unique<TGameScenes>();
   SetGameScenes(session.Scenes.get());
+  // The field scene serves the hero and the map; a new game places the hero
+  // at the start position and opens the field.
+  session.Scenes->Field.AttachHero(session.Hero.get());
+  session.Scenes->Title.NewGame = [data = session.SaveData.get()] { data->NewGame(); };
+  session.SaveData->Hooks().StartNewGame = [scenes = session.Scenes.get()](const TQelMapStartPosition& start) {
+    scenes->Field.StartAt(start.PartyMapID, start.PartyX, start.PartyY);
+    QelgSystem().SceneNumber = snField;
+  };
   session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Input, *session.System);
   SetSceneHost(session.SceneHost.get());
 }
@@ -257,6 +283,7 @@ TGameSession::~TGameSession() {
   SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);
   SetQelgPanorama(nullptr);
+  SetQelgParty(nullptr);
   BattlersHooks() = TBattlersHooks();
   SetQelgPartyInfo(nullptr);
   SetQelgPlayer(nullptr);

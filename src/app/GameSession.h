@@ -19,6 +19,7 @@ class TQelgMap;
 class TQelgPanorama;
 class TQelgPlayer;
 class TQelgPartyInfo;
+class TQelgParty;
 class TQelgScripter;
 class TQelgCommonEvent;
 class TGameScenes;
@@ -48,6 +49,8 @@ struct TGameSession {
   // The hero records and the party.
   std::unique_ptr<TQelgPlayer> Heroes;
   std::unique_ptr<TQelgPartyInfo> Party;
+  // The hero on the map.
+  std::unique_ptr<TQelgParty> Hero;
   // The main interpreter and the common events' running state.
   std::unique_ptr<TQelgScripter> Scripter;
   std::unique_ptr<TQelgCommonEvent> CommonEvents;

@@ -1,15 +1,105 @@
-// The map: the hero, the events and their scripts. Not built yet: the scene shows a black screen and
-// does nothing in its update.
+// The map scene: advances the running world by one frame in a fixed order,
+// draws the map in layers (panorama and tiles, characters below, at and
+// above the hero's level, star tiles over them), and carries out transfers
+// with their screen transitions.
+//
+// The scene owns the tile and character-set graphics and serves them to
+// the characters; it also tells the map state who stands on the map.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "graphics/GR_CharSet.h"
+#include "graphics/GR_ChipSet.h"
 #include "shell/QelScene.h"
+
+class TQelgParty;
+class TQelgCharacter;
+class TFieldCharacterWorld;
+class TFieldCast;
+
+// The per-frame steps that other parts of the world fill in as they come.
+struct TFieldSceneHooks {
+  // Parallel-process common events, one frame.
+  std::function<void()> ParallelCommonEvents;
+  // After every map character has been updated: message window, timers,
+  // screen effects, pictures and the main interpreter.
+  std::function<void()> AfterCharacters;
+  // Inside a transfer, after the characters: the events' own pass.
+  std::function<void()> EventsOnce;
+};
 
 class TQelFieldScene : public TQelScene {
  public:
+  // A transfer that keeps requesting another is carried out at most this
+  // often per frame; the rest waits for the next frame.
+  static constexpr int kMaxTransferPasses = 16;
+
+  TQelFieldScene();
+  ~TQelFieldScene() override;
+
   void Reset() override;
   void Draw() override;
   // Advances the scene by one frame.
   void Update();
-  // Set when the map must be drawn even while the display is lagging.
-  bool PendingDraw = false;
+
+  // Wires the hero (not owned) into the map state and the characters' world.
+  void AttachHero(TQelgParty* hero);
+  // Detaches from the map state and the characters' world.
+  void Detach();
+
+  void RequestTransfer(int32_t mapId, int32_t x, int32_t y, int32_t direction);
+  void ExecuteTransfer();
+  // Places the hero at once (a new game): map loaded, events run once, no
+  // transition; the scene fades in on its first update.
+  void StartAt(int32_t mapId, int32_t x, int32_t y);
+  void UpdateEventsOnce();
+
+  TFieldSceneHooks& Hooks() { return SceneHooks; }
+  TQelChipSetGraphic& ChipSet() { return Chips; }
+  TQelCharSetGraphic& CharSets() { return Sets; }
+
+  // --- Fields (none saved).
+  bool FadedIn = false;
+  bool TransferPending = false;
+  int32_t TransferMap = 0;
+  int32_t TransferX = 0;
+  int32_t TransferY = 0;
+  // Draw this frame even while the display is lagging.
+  bool ForceDraw = false;
+  int32_t TransferDirection = 0;
+  // The frame loop's older name of ForceDraw.
+  bool& PendingDraw = ForceDraw;
+
+ private:
+  void PlaceHero();
+  void ClearUpdatedFlags();
+  void DrawTiles(bool starPass);
+  void DrawCharacters();
+  void SortLayer(std::vector<TQelgCharacter*>& list) const;
+
+  TQelgParty* Hero = nullptr;
+  TQelChipSetGraphic Chips;
+  TQelCharSetGraphic Sets;
+  std::unique_ptr<TFieldCharacterWorld> World;
+  std::unique_ptr<TFieldCast> Cast;
+  TFieldSceneHooks SceneHooks;
+
+  // Per-frame lists, kept so that a frame allocates nothing once warm.
+  std::vector<TQelgCharacter*> BelowList;
+  std::vector<TQelgCharacter*> LevelList;
+  std::vector<TQelgCharacter*> AboveList;
+  // Drawing geometry of the current frame.
+  int32_t FirstX = 0;
+  int32_t FirstY = 0;
+  int32_t OffsetX = 0;
+  int32_t OffsetY = 0;
+  static constexpr int kVisitColumns = 22;
+  static constexpr int kVisitRows = 17;
+  std::array<bool, kVisitColumns * kVisitRows> LowerStar{};
+  std::array<bool, kVisitColumns * kVisitRows> UpperStar{};
 };

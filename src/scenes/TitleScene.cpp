@@ -5,8 +5,16 @@
 
 void TQelTitleScene::Reset() {
   TQelScene::Reset();
+  Entered = false;
 }
 
 void TQelTitleScene::Draw() { VesperDraw().Board().Clear(); }
 
-void TQelTitleScene::Update() {}
+void TQelTitleScene::Update() {
+  if (Entered) return;
+  Entered = true;
+  // Gap: the title picture and its command window; a new game starts at once.
+  if (NewGame) NewGame();
+  // The next visit to the title (after a reset) starts again.
+  Entered = false;
+}

@@ -1,6 +1,8 @@
-// The title screen. Not built yet: the scene shows a black screen and
-// does nothing in its update.
+// The title screen. Every reset selects it; until its menu exists it starts
+// a new game at once on its first update.
 #pragma once
+
+#include <functional>
 
 #include "shell/QelScene.h"
 
@@ -10,4 +12,8 @@ class TQelTitleScene : public TQelScene {
   void Draw() override;
   // Advances the scene by one frame.
   void Update();
+
+  // Starts a new game (the composition root wires the save data's NewGame).
+  std::function<void()> NewGame;
+  bool Entered = false;
 };
