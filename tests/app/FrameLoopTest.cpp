@@ -35,6 +35,8 @@ class FrameLoop : public ::testing::Test {
     SetMultiInput(&Input);
     SetQelgSystem(&System);
     SetQelgSaveData(&SaveData);
+    // As in the game, the reset of the world resets the system state.
+    SaveData.Register(101, System);
     SetGameScenes(&Scenes);
     SetSceneHost(Host.get());
     Display->OnEvent = [this](const TPlatformEvent& e) { Input.HandleEvent(e); };
