@@ -272,7 +272,7 @@ void CallEvent(TScripter& s, TFrame& frame, const TLine& line) {
   if (eventId == kThisEvent) eventId = frame.EventId;
   TQelEventScriptList script;
   s.Host().EventPageScript(eventId, page, script);
-  s.PushFrame(eventId, script);
+  s.PushFrame(eventId, std::move(script));
 }
 
 void Comment(TScripter&, TFrame& frame, const TLine&) {

@@ -144,6 +144,14 @@ TQelgScriptData& TQelgBaseScripter::PushFrame(int32_t eventId, const TQelEventSc
   return frame;
 }
 
+TQelgScriptData& TQelgBaseScripter::PushFrame(int32_t eventId, TQelEventScriptList&& list, bool startedByKey) {
+  TQelgScriptData& frame = Stack.Push();
+  frame.Script = std::move(list);
+  frame.EventId = eventId;
+  frame.StartedByKey = startedByKey;
+  return frame;
+}
+
 void TQelgBaseScripter::CallCommonEvent(int32_t id) {
   CheckDepth();
   const TQelCommonEvent* events = Host().CommonEvents();
@@ -355,10 +363,7 @@ bool TQelgScripter::StartWaiting() {
   int32_t eventId = 0;
   bool byKey = false;
   if (host.TakeStartedEvent(script, eventId, byKey)) {
-    TQelgScriptData& frame = Stack.Push();
-    frame.Script = std::move(script);
-    frame.EventId = eventId;
-    frame.StartedByKey = byKey;
+    PushFrame(eventId, std::move(script), byKey);
     pushed = true;
   }
   if (pushed) {

@@ -90,6 +90,7 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   void CallCommonEvent(int32_t id);
   // Pushes a frame after the depth check.
   TQelgScriptData& PushFrame(int32_t eventId, const TQelEventScriptList& list, bool startedByKey = false);
+  TQelgScriptData& PushFrame(int32_t eventId, TQelEventScriptList&& list, bool startedByKey = false);
   // Raises the overflow error when no further frame may be pushed.
   void CheckDepth() const;
 

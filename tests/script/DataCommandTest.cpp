@@ -149,6 +149,10 @@ TEST_F(DataCommandTest, TimerSetStartStop) {
   stop.Cmd(10230, {2, 0, 0, 0, 0, 1});
   RunMain(stop.Build());
   EXPECT_FALSE(Host.PartyState.TimerActive(1));
+  TScriptBuilder huge;  // seconds x 60 must not wrap around
+  huge.Cmd(10230, {0, 0, 2147483647, 0, 0, 0});
+  RunMain(huge.Build());
+  EXPECT_EQ(Host.PartyState.TimerFrames(0), TQelgPartyInfo::kMaxTimerFrames);
 }
 
 }  // namespace

@@ -116,6 +116,26 @@ TEST_F(MessageTest, ChoiceCellOutlivesItsInterpreter) {
   EXPECT_EQ(Main.TopFrame().BranchAt(0), 0);
 }
 
+TEST_F(MessageTest, MessageWaitsForAClosingWindowUnlessItStaysOpen) {
+  struct TClosingCase {
+    bool WasOpen;
+    int32_t CloseFrame;
+    bool Shown;  // the new message went into the window in this frame
+  };
+  for (const TClosingCase c : {TClosingCase{false, 3, false}, TClosingCase{true, 3, true}, TClosingCase{true, 0, false}}) {
+    TScriptBuilder b;
+    b.Cmd(10110, {}, "next");
+    Host.Shown = true;
+    Host.CloseFrame = c.CloseFrame;
+    Host.WasOpen = c.WasOpen;
+    Host.Lines.clear();
+    TQelgRegularScripter parallel;
+    parallel.Start(0, b.Build());
+    parallel.RunParallel();
+    EXPECT_EQ(Host.Lines == std::vector<std::string>{"next"}, c.Shown) << c.WasOpen << " " << c.CloseFrame;
+  }
+}
+
 TEST_F(MessageTest, NumberInputFollowsTheMessage) {
   TScriptBuilder b;
   b.Cmd(10110, {}, "how many?").Cmd(10150, {3, 12});
