@@ -416,14 +416,17 @@ void ChangeVariables(TScripter& s, TFrame& frame, const TLine& line) {
   const TIdRange range = TargetRange(s, line);
   const int32_t op = line.Arg(3);
   if (range.First <= range.Last) {
-    if (range.Last > system.VariableCount) system.SetVariableCount(static_cast<int32_t>(range.Last));
+    // Grow once; then every cell of the range exists.
+    if (range.Last > system.VariableCount || static_cast<size_t>(range.Last) > system.Variables.size()) {
+      system.SetVariableCount(static_cast<int32_t>(std::max<int64_t>(range.Last, system.VariableCount)));
+    }
+    const int32_t kind = line.Arg(4);
     for (int64_t id = range.First; id <= range.Last; ++id) {
-      const int32_t cell = static_cast<int32_t>(id);
-      const int32_t kind = line.Arg(4);
       const int32_t operand = kind == 0   ? line.Arg(5)
                               : kind == 1 ? system.GetVariable(line.Arg(5))
                                           : VariableOperand(s, frame, line);
-      system.SetVariable(cell, ApplyVariableOperation(system.GetVariable(cell), op, operand));
+      int32_t& cell = system.Variables[static_cast<size_t>(id - 1)];
+      cell = ApplyVariableOperation(cell, op, operand);
     }
   }
   s.Host().RefreshEvents();
