@@ -246,6 +246,17 @@ TEST_F(MessageTest, KeyInputCodes) {
   }
 }
 
+TEST_F(MessageTest, KeyInputWithoutWaitReadsHeldKeysAtOnce) {
+  TScriptBuilder b;
+  b.Cmd(11610, {5, 0, 1, 1, 0}).Cmd(11610, {6, 0, 1, 0, 0});
+  Host.Held = ButtonBit(btRight) | ButtonBit(btDecision);
+  Host.Direction = 6;
+  RunMain(b.Build());
+  EXPECT_EQ(Var(5), 5);  // the decision key overrides the direction
+  EXPECT_EQ(Var(6), 3);  // walking direction 6 div 2
+  EXPECT_EQ(Host.Refreshes, 2);
+}
+
 TEST_F(MessageTest, KeyInputMeasuresTime) {
   TScriptBuilder b;
   b.Cmd(11610, {5, 1, 0, 1, 0, 0, 0, 8, 1});
