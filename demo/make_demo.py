@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # ---------------------------------------------------------------- ids
 
 FIELD_SET, TOWN_SET = 1, 2
-MAP_TOWN, MAP_MEADOW, MAP_INN, MAP_HOUSE, MAP_CAVE = 1, 2, 3, 4, 5
+MAP_TOWN, MAP_MEADOW, MAP_INN, MAP_HOUSE, MAP_CAVE, MAP_STORE = 1, 2, 3, 4, 5, 6
 
 SW_CHEST_TOWN, SW_CHEST_MEADOW, SW_CHEST_CAVE, SW_LANTERN, SW_MET_ELDER, SW_CHEST_HOUSE = 1, 2, 3, 4, 5, 6
 VAR_TALKS = 1
@@ -177,10 +177,37 @@ def shape(grid):
                     m |= bit
             p = mask_pattern(m)
             if kind[0] == "water":
-                out.append(1000 * kind[1] + p)
+                out.append(1000 * kind[1] + p + 50 * deep_bits(grid, x, y, kind[1], m))
             else:
                 out.append(4000 + 50 * kind[1] + p)
     return out
+
+
+def deep_bits(grid, x, y, k, m):
+    """Which quarters of a water cell show the edge between shallow and deep water."""
+    h, w = len(grid), len(grid[0])
+
+    def water_kind(dx, dy):
+        nx, ny = x + dx, y + dy
+        if not (0 <= nx < w and 0 <= ny < h):
+            return -1
+        c = grid[ny][nx]
+        return c[1] if isinstance(c, tuple) and c[0] == "water" else 99
+
+    near = {}
+    for dx, dy, bit in NEIGHBOURS:
+        n = water_kind(dx, dy)
+        if k == 2:
+            near[bit] = n < 2
+        elif bit >= 16:
+            near[bit] = n == 2
+        else:
+            near[bit] = not (m & bit)
+    bits = 0
+    for out_bit, corner, edge_a, edge_b in ((1, 1, 32, 16), (2, 2, 32, 64), (4, 8, 128, 16), (8, 4, 128, 64)):
+        if near[corner] and near[edge_a] and near[edge_b]:
+            bits |= out_bit
+    return bits
 
 
 def parse(rows, legend):
@@ -272,7 +299,7 @@ TOWN_LEGEND = {
     "g": (T_GRASS, U_FLOWERS2),
     "^": (T_GRASS, U_TREE[0]), "`": (T_GRASS, U_TREE[1]),
     "[": (T_GRASS, U_TREE[2]), "]": (T_GRASS, U_TREE[3]),
-    "l": (T_GRASS, U_LAMP_TOP), "i": (A_PATH, U_LAMP),
+    "l": (T_GRASS, U_LAMP_TOP), "i": (T_GRASS, U_LAMP),
     "L": (A_PATH, U_LAMP_TOP), "I": (A_PATH, U_LAMP),
     "b": (T_GRASS, U_BARREL), "c": (T_GRASS, U_CRATE), "p": (T_GRASS, U_POT),
     "s": (A_PATH, U_SIGN), "w": (A_PATH, U_WELL), "x": (T_GRASS, U_FENCE), "o": (T_GRASS, U_FLOWERBOX),
@@ -284,30 +311,31 @@ TOWN_LEGEND = {
     "W": (T_BRICK[2], EMPTY), "V": (T_WOODWALL[2], EMPTY), "S": (T_STONEWALL[2], EMPTY),
     "O": (T_WINDOW, EMPTY), "D": (T_DOOR, EMPTY),
     "d": (T_DIRT, EMPTY),
+    "7": (A_PATH, 10028), "8": (A_PATH, 10034),
 }
 
 TOWN_ROWS = [
     "##############################",
-    "#^`.^`..^`....,,,,,....^`.^`.#",
-    "#[]g[]..[]..f.,,,,,..f.[]g[].#",
-    "#..RRRRR....l.,,=,,.l..UUUUU.#",
-    "#..rrrrr....I.,,=,,.I..uuuuu.#",
-    "#..qqqqq......,,=,,....vvvvv.#",
-    "#..WOWDW..o...,,=,,...oVOVDV.#",
-    "#f.b..=c......,,=,,......=..f#",
-    "#.....=========,=,=========..#",
-    "#..........=.,,,=,,,.=.......#",
-    "#.^`...b...=.,~~~~~,.=....^`.#",
-    "#.[].......=.,~~F~~,.=....[].#",
-    "#..........=.,~~~~~,.=.......#",
-    "#f..GGGGG..=.,,,=,,,.=..xxxx.#",
+    "#^`.^`..^`....==7==....^`.^`.#",
+    "#[]g[]..[]..f.==8==..f.[]g[].#",
+    "#..RRRRR....l..===..l..UUUUU.#",
+    "#..rrrrr....i...=...i..uuuuu.#",
+    "#..qqqqq........=......vvvvv.#",
+    "#..WOWDW..o.....=.....oVOVDV.#",
+    "#f.b..=c........=........=..f#",
+    "#.....=========.=.=========..#",
+    "#..........=..=====..=.......#",
+    "#.^`...b...=..=~~~=..=....^`.#",
+    "#.[].......=..=~F~=..=....[].#",
+    "#..........=..=~~~=..=.......#",
+    "#f..GGGGG..=..=====..=..xxxx.#",
     "#...hhhhh..=....=....=..xddx.#",
     "#...jjjjj..=....=....=..xddx.#",
     "#...SOSDS..=....=....=..xxxx.#",
     "#..b..p=...=....=....=.......#",
     "#.....=========s=========....#",
-    "#^`g..........L=I.........^`.#",
-    "#[]...........,=,.........[].#",
+    "#^`g..........l=l.........^`.#",
+    "#[]...........i=i.........[].#",
     "##############=###############",
 ]
 
@@ -358,7 +386,9 @@ def town_map():
     events.append(chest(7, 26, 14, SW_CHEST_TOWN, item=ITEM_POTION, item_name="a Potion"))
     events.append(door(8, 6, 6, MAP_INN, 7, 9, 1))
     events.append(door(9, 26, 6, MAP_HOUSE, 5, 8, 1))
-    events.append(door(10, 7, 16, MAP_INN, 7, 9, 1))
+    events.append(door(10, 7, 16, MAP_STORE, 5, 8, 1))
+    s = Script().no_face().say("\"Here the first lantern-keeper rests.", "May the light never fail.\"").done()
+    events.append(event(12, "Statue", 16, 2, [page(Layer=1, script=s)]))
 
     # The south gate leads out to the meadow.
     s = Script().transfer(MAP_MEADOW, 19, 1, 3).done()
@@ -393,10 +423,10 @@ INN_ROWS = [
     "TZ.Z.Z..Hq.b.pT",
     "Tz.z.z..eq...oT",
     "T.......kkkk..T",
-    "T..ta.........T",
-    "T..t......*...T",
-    "T.........*...T",
-    "T.........*...T",
+    "T..ta..***....T",
+    "T..t...***....T",
+    "T......***....T",
+    "T......***....T",
     "TTTTTTT=TTTTTTT",
 ]
 
@@ -425,15 +455,36 @@ def inn_map():
 
     s = Script().face("People", 5).inn(0, 10, stayed, declined).done()
     keeper = event(1, "Innkeeper", 9, 4, [page(CharSet="People", CharIndex=5, Layer=1, script=s)])
-    s = Script().face("People", 3).say("I sell what the road demands.", "Potions and a good blade.")
-    s.add(10720, "", [0, 0, 0, 0, ITEM_POTION, ITEM_ETHER, ITEM_SWORD, ITEM_VEST]).done()
-    merchant = npc(2, "Merchant", 4, 7, "People", 3, s.lines, move=0)
     s = Script().face("People", 6).say("The light of the lantern keeps the",
                                        "night creatures away. Without it...").done()
     priest = npc(3, "Traveller", 12, 7, "People", 6, s)
     out = Script().sound("Decision", 80).transfer(MAP_TOWN, 6, 7, 3).done()
     exit_ = event(4, "Exit", 7, 10, [page(Trigger=1, script=out)])
-    return map_unit(TOWN_SET, w, h, lower, upper, [keeper, merchant, priest, exit_])
+    return map_unit(TOWN_SET, w, h, lower, upper, [keeper, priest, exit_])
+
+
+STORE_ROWS = [
+    "TTTTTTTTTTT",
+    "TMPMMYMMXMT",
+    "TNNNNNNNNNT",
+    "Tb.c..HHH.T",
+    "T.....eee.T",
+    "Tkkkkkk...T",
+    "T.........T",
+    "Tp..***..pT",
+    "T...***...T",
+    "TTTTT=TTTTT",
+]
+
+
+def store_map():
+    lower, upper, w, h = parse(STORE_ROWS, IN_LEGEND)
+    s = Script().face("People", 3).say("I sell what the road demands.", "Potions and a good blade.")
+    s.add(10720, "", [0, 0, 0, 0, ITEM_POTION, ITEM_ETHER, ITEM_SWORD, ITEM_VEST])
+    merchant = event(1, "Merchant", 3, 4, [page(CharSet="People", CharIndex=3, Layer=1, script=s.done())])
+    out = Script().sound("Decision", 80).transfer(MAP_TOWN, 7, 17, 3).done()
+    exit_ = event(2, "Exit", 5, 9, [page(Trigger=1, script=out)])
+    return map_unit(TOWN_SET, w, h, lower, upper, [merchant, exit_])
 
 
 def house_map():
@@ -492,8 +543,8 @@ MEADOW_ROWS = [
     "T.....b...........====.........MMMMMMMMM",
     "T..^`...wwww.........=.........MMMMCMMMM",
     "T..[]..wwwwww........=.....r.....===MMMM",
-    "TT....wwwwww...u.....===========.=..MMMM",
-    "TT.....www........................=..MMM",
+    "TT....wwwwww...u.....===============MMMM",
+    "TT.....www.........................=.MMM",
     "TTT.........ssssssssss.............=..MM",
     "TT..f.....sss~~~~~~~~sss...........=...M",
     "T........ss~~~~~~~~~~~~ss..^`......=...T",
@@ -504,8 +555,8 @@ MEADOW_ROWS = [
     "TTT......ss~~~~~~~~~~~~ss..........=..TT",
     "TTTT......sss~~~~~~~~sss.....,,....=..TT",
     "TTTTT.......ssssssssss......,,,,,..=.TTT",
-    "TTTTTT..b...........t........,,...==TTTT",
-    "TTTTTTTT........A.........^`....==TTTTTT",
+    "TTTTTT..b...........t........,,....=TTTT",
+    "TTTTTTTT........A.........^`.......TTTTT",
     "TTTTTTTTTTT.....a.........[]...TTTTTTTTT",
     "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
 ]
@@ -521,7 +572,7 @@ def meadow_map():
     events.append(event(3, "Cave mouth", 35, 7, [page(Trigger=1, script=s)]))
     s = Script().no_face().say("\"Mirror Pond\"", "The boat may be borrowed by anyone", "with honest business.").done()
     events.append(event(4, "Sign", 17, 4, [page(Layer=1, script=s)]))
-    events.append(chest(5, 4, 20, SW_CHEST_MEADOW, gold=120))
+    events.append(chest(5, 35, 21, SW_CHEST_MEADOW, gold=120))
     s = Script().face("People", 2).say("I saw a slime hop into the tall grass!",
                                        "Slimes are slow, but they bite.").done()
     events.append(npc(6, "Fisher boy", 7, 12, "People", 2, s))
@@ -606,6 +657,8 @@ def map_tree():
          "Encounters": [{"$id": 1, "MonGroupID": 1}, {"$id": 2, "MonGroupID": 2}], "EncounterSteps": 30},
         {"$id": MAP_INN, "Name": "Inn", "ParentID": MAP_TOWN, "Depth": 2, "ItemType": 1, "MusicMode": 1,
          "Music": music("(OFF)")},
+        {"$id": MAP_STORE, "Name": "General store", "ParentID": MAP_TOWN, "Depth": 2, "ItemType": 1,
+         "MusicMode": 1, "Music": music("(OFF)")},
         {"$id": MAP_HOUSE, "Name": "Collector's house", "ParentID": MAP_TOWN, "Depth": 2, "ItemType": 1,
          "MusicMode": 1, "Music": music("(OFF)")},
         {"$id": MAP_CAVE, "Name": "Old Cave", "ParentID": MAP_MEADOW, "Depth": 2, "ItemType": 1,
@@ -615,10 +668,10 @@ def map_tree():
     return {
         "$file": "QelMapTree",
         "Items": items,
-        "TreeOrder": [0, MAP_TOWN, MAP_INN, MAP_HOUSE, MAP_MEADOW, MAP_CAVE],
+        "TreeOrder": [0, MAP_TOWN, MAP_INN, MAP_STORE, MAP_HOUSE, MAP_MEADOW, MAP_CAVE],
         "SelectedItem": MAP_TOWN,
         "StartPositions": {"PartyMapID": MAP_TOWN, "PartyX": 15, "PartyY": 15,
-                           "BoatMapID": MAP_MEADOW, "BoatX": 14, "BoatY": 12},
+                           "BoatMapID": MAP_MEADOW, "BoatX": 13, "BoatY": 12},
     }
 
 
@@ -779,6 +832,7 @@ def main():
         "Map%04d.qmu.json" % MAP_INN: inn_map(),
         "Map%04d.qmu.json" % MAP_HOUSE: house_map(),
         "Map%04d.qmu.json" % MAP_CAVE: cave_map(),
+        "Map%04d.qmu.json" % MAP_STORE: store_map(),
     }
     for name, doc in files.items():
         with open(os.path.join(out, name), "w") as f:
