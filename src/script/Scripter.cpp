@@ -377,6 +377,7 @@ void TQelgScripter::Update() {
   TQelgScriptHost& host = Host();
   // Input is sampled once per frame, so the key cannot change inside it.
   const bool endKeyHeld = host.EndScriptKeyHeld();
+  const TQelgSystem& system = host.System();
   for (int32_t steps = 0; steps < kMaxStepsPerFrame;) {
     if (WaitCount > 0) {
       --WaitCount;
@@ -400,7 +401,7 @@ void TQelgScripter::Update() {
     if (MeasureTime) ++TimeCount;
     const bool ran = Step();
     ++steps;
-    if (!ran || host.System().SceneNumber != 0) return;
+    if (!ran || system.SceneNumber != 0) return;
   }
 }
 
