@@ -38,18 +38,26 @@ class Script:
     def __init__(self):
         self.lines = []
         self.depth = 0
+        self.has_face = False
 
     def add(self, code, text="", args=()):
         self.lines.append(line(code, self.depth, text, args))
         return self
 
     def face(self, name, index, right=False):
+        self.has_face = True
         return self.add(10130, name, [index, 1 if right else 0, 0])
 
     def no_face(self):
+        self.has_face = False
         return self.add(10130, "", [0, 0, 0])
 
     def say(self, *texts):
+        # A line must fit the window: 6 pixels a character, 226 pixels beside a face, 298 without.
+        limit = 37 if self.has_face else 49
+        assert len(texts) <= 4, texts
+        for t in texts:
+            assert len(t) <= limit, "message line too long: " + t
         self.add(10110, texts[0])
         for t in texts[1:]:
             self.add(20110, t)
@@ -109,7 +117,7 @@ class Script:
         return self.add(10810, "", [map_id, x, y, direction])
 
     def route(self, who, codes, wait=True):
-        self.add(11330, "", [who, 3, 0, 0] + list(codes))
+        self.add(11330, "", [who, 6, 0, 0] + list(codes))
         if wait:
             self.add(11340)
         return self
@@ -346,25 +354,26 @@ def town_map():
 
     def elder(s):
         s.face("People", 0).say("Welcome to Larkhollow, traveller.",
-                                "Our lantern on the hill went dark three",
-                                "nights ago, and the meadow grows wild.")
+                                "Our old lantern went dark three",
+                                "nights ago. The meadow grows wild.")
+        s.say("Will you hear an old man out?")
         s.choices(2, [
             ("Tell me about the lantern.", lambda t: t.face("People", 0).say(
-                "It hangs deep in the old cave past the",
-                "meadow pond. Take the boat across.").switch(SW_MET_ELDER)),
+                "It lies deep in the Old Cave, east",
+                "of the meadow pond. Go with care.").switch(SW_MET_ELDER)),
             ("Never mind.", lambda t: t.face("People", 0).say("Mind the slimes on the road, then.")),
         ])
         s.variable_add(VAR_TALKS, 1)
 
     s = Script()
     s.branch_switch(SW_LANTERN, True,
-                    lambda t: t.face("People", 0).say("The lantern shines again! Larkhollow",
-                                                      "owes you its thanks, friend."),
+                    lambda t: t.face("People", 0).say("The lantern shines again!",
+                                                      "Larkhollow owes you its thanks."),
                     elder)
     events.append(npc(1, "Elder", 15, 13, "People", 0, s.done(), move=0))
 
-    s = Script().face("People", 1).say("Fresh water from the fountain, every",
-                                       "morning. It keeps the flowers happy.").done()
+    s = Script().face("People", 1).say("Fresh fountain water, every",
+                                       "morning. The flowers love it.").done()
     events.append(npc(2, "Florist", 9, 9, "People", 1, s))
 
     s = Script().face("People", 2).say("Race you to the gate!", "...Hey, wait for me!").done()
@@ -374,7 +383,7 @@ def town_map():
                                        "Rest at the inn before you go.").done()
     events.append(npc(4, "Guard", 13, 20, "People", 4, s, move=0))
 
-    s = Script().face("People", 7).say("My dog ran off into the tall grass", "again. Have you seen him?")
+    s = Script().face("People", 7).say("My dog ran off into the tall", "grass again. Have you seen him?")
     s.choices(0, [("Not yet.", lambda t: t.face("People", 7).say("Oh... I'll keep looking.")),
                   ("I'll keep an eye out.", lambda t: t.face("People", 7).say("Thank you! He loves potions,",
                                                                                "of all things."))])
@@ -455,7 +464,7 @@ def inn_map():
 
     s = Script().face("People", 5).inn(0, 10, stayed, declined).done()
     keeper = event(1, "Innkeeper", 9, 4, [page(CharSet="People", CharIndex=5, Layer=1, script=s)])
-    s = Script().face("People", 6).say("The light of the lantern keeps the",
+    s = Script().face("People", 6).say("The lantern's light keeps the",
                                        "night creatures away. Without it...").done()
     priest = npc(3, "Traveller", 12, 7, "People", 6, s)
     out = Script().sound("Decision", 80).transfer(MAP_TOWN, 6, 7, 3).done()
@@ -489,9 +498,9 @@ def store_map():
 
 def house_map():
     lower, upper, w, h = parse(HOUSE_ROWS, IN_LEGEND)
-    s = Script().face("People", 3).say("Oh! A visitor. Take what you find in",
-                                       "the chest - my grandfather would",
-                                       "have wanted it used.").done()
+    s = Script().face("People", 3).say("Oh! A visitor. Take what you find",
+                                       "in the chest - my grandfather",
+                                       "would have wanted it used.").done()
     owner = npc(1, "Collector", 6, 5, "People", 3, s)
     box = chest(2, 8, 4, SW_CHEST_HOUSE, item=ITEM_ETHER, item_name="an Ether")
     out = Script().sound("Decision", 80).transfer(MAP_TOWN, 26, 7, 3).done()
@@ -573,8 +582,8 @@ def meadow_map():
     s = Script().no_face().say("\"Mirror Pond\"", "The boat may be borrowed by anyone", "with honest business.").done()
     events.append(event(4, "Sign", 17, 4, [page(Layer=1, script=s)]))
     events.append(chest(5, 35, 21, SW_CHEST_MEADOW, gold=120))
-    s = Script().face("People", 2).say("I saw a slime hop into the tall grass!",
-                                       "Slimes are slow, but they bite.").done()
+    s = Script().face("People", 2).say("I saw a slime hop into the tall",
+                                       "grass! Slow things, but they bite.").done()
     events.append(npc(6, "Fisher boy", 7, 12, "People", 2, s))
     # A parallel event: the wind sometimes rustles the tall grass.
     s = Script().wait(80).sound("Cursor", 40).wait(40).done()
