@@ -705,10 +705,12 @@ def database(rtp):
     heroes = [
         {"$id": 1, "Name": "Rowan", "Title": "Wayfarer", "SpriteFile": "Hero", "SpriteIndex": 0,
          "FaceFile": "Hero", "FaceIndex": 0, "InitialLevel": 1, "MaxLevel": 50,
-         "ParameterCurves": curves((48, 14), (12, 3), (14, 2), (12, 2), (10, 2), (12, 2))},
+         "ParameterCurves": curves((48, 14), (12, 3), (14, 2), (12, 2), (10, 2), (12, 2)),
+         "BattleCommands": [1, 2, 3, 4, -1, -1, -1]},
         {"$id": 2, "Name": "Liese", "Title": "Hedge mage", "SpriteFile": "Hero", "SpriteIndex": 3,
          "FaceFile": "Hero", "FaceIndex": 3, "InitialLevel": 1, "MaxLevel": 50,
-         "ParameterCurves": curves((36, 10), (24, 5), (9, 1), (9, 1), (16, 3), (14, 2))},
+         "ParameterCurves": curves((36, 10), (24, 5), (9, 1), (9, 1), (16, 3), (14, 2)),
+         "BattleCommands": [1, 2, 3, 4, -1, -1, -1]},
     ]
     items = [
         {"$id": ITEM_POTION, "Name": "Potion", "Description": "Restores 50 HP.", "Kind": 6, "Price": 20,
@@ -805,8 +807,18 @@ def database(rtp):
         {"$id": 3, "Name": "Goblin", "PictureFile": "Goblin", "MaxHp": 40, "Attack": 16, "Defence": 10,
          "Spirit": 6, "Agility": 12, "Experience": 12, "Money": 18, "DropItem": ITEM_ETHER, "DropChance": 15},
     ]
+    attack = {"$id": 1, "Kind": 0, "BasicKind": 0, "Rating": 50}
+    for m in monsters:
+        m["Actions"] = [attack]
+    monsters[1]["Actions"] = [attack, {"$id": 2, "Kind": 0, "BasicKind": 1, "Rating": 20}]
+    monsters[2]["Actions"] = [attack, {"$id": 2, "Kind": 0, "BasicKind": 2, "Rating": 15}]
+    battle = {"Layout": 2, "Commands": [{"$id": 1, "Name": "Attack", "Kind": 0},
+                                        {"$id": 2, "Name": "Defend", "Kind": 3},
+                                        {"$id": 3, "Name": "Items", "Kind": 4},
+                                        {"$id": 4, "Name": "Flee", "Kind": 5}]}
     return {
         "$file": "QelDataBase",
+        "Battle": battle,
         "Heroes": heroes,
         "Items": items,
         "Monsters": monsters,
