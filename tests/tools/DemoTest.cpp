@@ -3,11 +3,13 @@
 // whose doors, start position and vehicles lead onto cells a hero can stand on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/DataBase.h"
 #include "files/MapTree.h"
@@ -116,6 +118,39 @@ TEST_F(DemoTest, EveryTransferAndStartLandsOnAStandableCell) {
     }
   }
   EXPECT_GE(transfers, 6);
+}
+
+// A page that hands out items or money must turn on a switch that a later
+// page of the same event waits for; otherwise the gift can be taken again.
+TEST_F(DemoTest, GiftsAreGivenOnlyOnce) {
+  TQelMapTree tree;
+  tree.Load(Folder());
+  int gifts = 0;
+  for (const TQelMapTreeItem& item : tree) {
+    if (item.ItemType != 1) continue;
+    TQelMap map;
+    map.LoadMap(item.ID, Folder());
+    for (const TQelEventItem& event : map.Events) {
+      for (const TQelEventPageItem& page : event.Pages) {
+        bool gives = false;
+        std::vector<int32_t> switchesOn;
+        for (const TQelEventScriptLine& line : page.Script) {
+          if ((line.Code == 10310 || line.Code == 10320) && line.Arg(0) == 0) gives = true;
+          if (line.Code == 10210 && line.Arg(0) == 0 && line.Arg(3) == 0) switchesOn.push_back(line.Arg(1));
+        }
+        if (!gives) continue;
+        ++gifts;
+        bool guarded = false;
+        for (const TQelEventPageItem& later : event.Pages) {
+          if (later.ID <= page.ID || (later.Condition.Flags & TQelEventCondition::kSwitchA) == 0) continue;
+          guarded |= std::find(switchesOn.begin(), switchesOn.end(), later.Condition.SwitchAID) != switchesOn.end();
+        }
+        EXPECT_TRUE(guarded) << "event " << event.ID << " (" << event.Name << ") of map " << item.ID
+                             << " gives again every time";
+      }
+    }
+  }
+  EXPECT_GE(gifts, 4);
 }
 
 TEST_F(DemoTest, BoatStartsOnWaterItCanSail) {
