@@ -56,6 +56,10 @@ int32_t TruncMod(int32_t a, int32_t b) { return a % b; }
 }  // namespace
 
 TQelFieldScene::TQelFieldScene() {
+  // Tiles are drawn over the panorama and the lower layer, so colour 0 is
+  // always see-through.
+  Chips.SetTransparent(true);
+  Sets.Transparent = true;
   BelowList.reserve(64);
   LevelList.reserve(64);
   AboveList.reserve(64);
