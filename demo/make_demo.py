@@ -513,6 +513,7 @@ def house_map():
 F_GRASS, F_FLOWERS, F_DIRT, F_SAND = 5000, 5001, 5002, 5003
 F_CLIFF, F_BRIDGE_EW, F_BRIDGE_NS, F_ROCK, F_BUSH, F_STEPS, F_CAVE = 5006, 5007, 5008, 5012, 5013, 5014, 5015
 F_PEBBLES = 5016
+F_SKY = 5100  # an empty chip: the panorama shows through
 FA_PATH, FA_SAND, FA_FOREST, FA_HILLS, FA_MOUNTAIN, FA_MARSH = (("auto", n) for n in range(6))
 FA_MEADOW, FA_ROAD, FA_TALLGRASS = ("auto", 7), ("auto", 8), ("auto", 10)
 FU_TREE = (10001, 10002, 10007, 10008)
@@ -540,12 +541,13 @@ FIELD_LEGEND = {
     "b": (F_GRASS, FU_BUSH), "r": (F_GRASS, FU_ROCK), "f": (F_GRASS, FU_FLOWERS), "u": (F_GRASS, FU_MUSHROOM),
     "S": (FA_PATH, FU_SIGN), "l": (F_GRASS, FU_LOG), "t": (F_GRASS, FU_STUMP),
     "F": (("anim", 1), EMPTY),
+    "K": (F_SKY, EMPTY),
 }
 
 MEADOW_ROWS = [
-    "TTTTTTTTTTTTTTTTTT==TTTTTTTTTTTTTTTTTTTT",
-    "TTTTTT^`TTTTTTTT.==..TTTTTTTTT.hhhTTTTTT",
-    "TTTT..[]..,,...f..=..^`..TTT...hhh..MMMM",
+    "TTTTTTTTTTTTTTTTTT==TTTTTTTTTKKKKKKKKKKK",
+    "TTTTTT^`TTTTTTTT.==..TTTTTTTTKKKKKKKKKKK",
+    "TTTT..[]..,,...f..=..^`..TTT........MMMM",
     "TTT.....,,,,mmm...=..[]...b.......MMMMMM",
     "TT..A...,,mmmmm..S=.....,......A.MMMMMMM",
     "T...a.....mmm.....=...,,,,.....aMMMMMMMM",
@@ -769,6 +771,7 @@ def database(rtp):
         "EnemyAttackSound": snd("Attack1"), "EnemyDamageSound": snd("EnemyDamage"),
         "HeroDamageSound": snd("Damage"), "EvasionSound": snd("Evasion"), "EnemyDeathSound": snd("EnemyDefeat"),
         "ItemSound": snd("Item"),
+        "BattleStartEraseTransition": 16, "BattleStartShowTransition": 1,
         "TestBattleBackdrop": "Grassland",
         "TestParty": [{"$id": 1, "HeroID": 1, "Level": 3}, {"$id": 2, "HeroID": 2, "Level": 3}],
     }
@@ -816,6 +819,9 @@ def database(rtp):
                                         {"$id": 2, "Name": "Defend", "Kind": 3},
                                         {"$id": 3, "Name": "Items", "Kind": 4},
                                         {"$id": 4, "Name": "Flee", "Kind": 5}]}
+    # The empty chip used as open sky on the meadow cannot be walked on.
+    field = fragment("Field", FIELD_SET)
+    field["LowerPassage"][F_SKY - 4982] = 0
     return {
         "$file": "QelDataBase",
         "Battle": battle,
@@ -830,7 +836,7 @@ def database(rtp):
                                                             {"$id": 2, "MonsterID": 2, "X": 190, "Y": 80}]},
         ],
         "Terrain": terrain,
-        "ChipSets": [fragment("Field", FIELD_SET), fragment("Town", TOWN_SET)],
+        "ChipSets": [field, fragment("Town", TOWN_SET)],
         "Vocabulary": {"Term%d" % k: v for k, v in sorted(terms.items())},
         "System": system,
         "Switches": [{"$id": n, "Name": s} for n, s in enumerate(switches, 1)],

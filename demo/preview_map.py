@@ -112,6 +112,13 @@ def main():
     names = {1: "Field", 2: "Town"}
     sheet, palette = read_png("%s/ChipSet/%s.png" % (rtp, names[m.get("ChipSetID", 1)]))
     pixels = bytearray(w * 16 * h * 16 * 3)
+    if m.get("PanoramaEnabled"):
+        pano, pano_palette = read_png("%s/Panorama/%s.png" % (rtp, m["PanoramaName"]))
+        for py in range(h * 16):
+            row = pano[py % len(pano)]
+            for px in range(w * 16):
+                o = (py * w * 16 + px) * 3
+                pixels[o:o + 3] = bytes(pano_palette[row[px % len(row)]])
     for layer in ("LowerLayer", "UpperLayer"):
         for i, t in enumerate(m[layer]):
             if t == 10000:
@@ -122,7 +129,7 @@ def main():
                     src = sheet[qy * 8 + yy]
                     for xx in range(8):
                         v = src[qx * 8 + xx]
-                        if v == 0 and layer == "UpperLayer":
+                        if v == 0 and (layer == "UpperLayer" or m.get("PanoramaEnabled")):
                             continue
                         px = cx + (k % 2) * 8 + xx
                         py = cy + (k // 2) * 8 + yy
