@@ -21,6 +21,7 @@ FIELD_SET, TOWN_SET = 1, 2
 MAP_TOWN, MAP_MEADOW, MAP_INN, MAP_HOUSE, MAP_CAVE, MAP_STORE = 1, 2, 3, 4, 5, 6
 
 SW_CHEST_TOWN, SW_CHEST_MEADOW, SW_CHEST_CAVE, SW_LANTERN, SW_MET_ELDER, SW_CHEST_HOUSE = 1, 2, 3, 4, 5, 6
+SW_INTRO_SEEN = 7
 VAR_TALKS = 1
 
 ITEM_POTION, ITEM_ETHER, ITEM_SWORD, ITEM_VEST, ITEM_LANTERN = 1, 2, 3, 4, 5
@@ -398,6 +399,17 @@ def town_map():
     events.append(door(10, 7, 16, MAP_STORE, 5, 8, 1))
     s = Script().no_face().say("\"Here the first lantern-keeper rests.", "May the light never fail.\"").done()
     events.append(event(12, "Statue", 16, 2, [page(Layer=1, script=s)]))
+
+    # Runs by itself once, when a new game begins.
+    s = Script().no_face().say("Larkhollow, a quiet village at the",
+                               "edge of Mirror Meadow.")
+    s.say("For a hundred years its lantern kept",
+          "the night creatures away.", "Three nights ago, the light went out.")
+    s.face("Hero", 0).say("Rowan: The elder will know more.", "Let's find him by the fountain.")
+    s.switch(SW_INTRO_SEEN)
+    intro = page(id=1, Trigger=3, script=s.done())
+    after = page(id=2, Condition={"Flags": 1, "SwitchAID": SW_INTRO_SEEN}, script=Script().done())
+    events.append(event(13, "Opening", 1, 20, [intro, after]))
 
     # The south gate leads out to the meadow.
     s = Script().transfer(MAP_MEADOW, 19, 1, 3).done()
@@ -796,7 +808,8 @@ def database(rtp):
         146: "Save to which slot?", 147: "Load which slot?", 148: "File",
         151: "Return to the title?", 152: "Yes", 153: "No",
     }
-    switches = ["Town chest", "Meadow chest", "Cave chest", "Lantern found", "Met the elder", "House chest"]
+    switches = ["Town chest", "Meadow chest", "Cave chest", "Lantern found", "Met the elder", "House chest",
+                "Opening seen"]
     common = [{
         "$id": 1, "Name": "Lantern glow", "Trigger": 4, "SwitchCondition": 1, "SwitchID": SW_LANTERN,
         # Once the lantern is lit, a soft warm pulse on every map.
