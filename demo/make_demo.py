@@ -264,7 +264,7 @@ def chest(eid, x, y, sw, item=None, gold=0, item_name=""):
     if item:
         s.gain_item(item).no_face().say("Inside the chest: " + item_name + "!")
     if gold:
-        s.gain_gold(gold).no_face().say("Inside the chest: %d coins!" % gold)
+        s.gain_gold(gold).no_face().say("\\$Inside the chest: %d coins!" % gold)
     s.switch(sw)
     closed = page(id=1, CharSet="Object", CharIndex=2, AnimationType=2, Layer=1, script=s.done())
     opened = page(id=2, Condition={"Flags": 1, "SwitchAID": sw}, CharSet="Object", CharIndex=2, Direction=0,
@@ -380,7 +380,8 @@ def town_map():
     s = Script().face("People", 2).say("Race you to the gate!", "...Hey, wait for me!").done()
     events.append(npc(3, "Boy", 20, 12, "People", 2, s, freq=4))
 
-    s = Script().face("People", 4).say("The south gate leads to the meadow.",
+    s = Script().face("People", 4).say("Good day, \\C[2]\\N[0]\\C[0].",
+                                       "The south gate leads to the meadow.",
                                        "Rest at the inn before you go.").done()
     events.append(npc(4, "Guard", 13, 20, "People", 4, s, move=0))
 
@@ -404,7 +405,7 @@ def town_map():
     s = Script().no_face().say("Larkhollow, a quiet village at the",
                                "edge of Mirror Meadow.")
     s.say("For a hundred years its lantern kept",
-          "the night creatures away.", "Three nights ago, the light went out.")
+          "the night creatures away.", "Three nights ago,\\| the light went out.")
     s.face("Hero", 0).say("Rowan: The elder will know more.", "Let's find him by the fountain.")
     s.switch(SW_INTRO_SEEN)
     intro = page(id=1, Trigger=3, script=s.done())
