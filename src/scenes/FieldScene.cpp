@@ -176,7 +176,9 @@ void TQelFieldScene::ExecuteTransfer() {
   // Parallel events may request another transfer while one is carried out;
   // one that asks every pass would never let the frame end.
   for (int pass = 0; TransferPending && pass < kMaxTransferPasses; ++pass) PlaceHero();
-  if (!wasErased) ShowScreen(HasQelgSystem() ? QelgSystem().Transition(TTransitionSlot::TeleportShow) : 20);
+  // Transition 20 is none: the next frame simply shows the new place.
+  const int show = HasQelgSystem() ? QelgSystem().Transition(TTransitionSlot::TeleportShow) : 20;
+  if (!wasErased && show != 20) ShowScreen(show);
 }
 
 void TQelFieldScene::StartAt(int32_t mapId, int32_t x, int32_t y) {
@@ -195,6 +197,7 @@ void TQelFieldScene::UpdateEventsOnce() {
 
 void TQelFieldScene::Draw() {
   ForceDraw = false;
+  if (!HasVesperDraw()) return;
   TVesperBoard& board = VesperDraw().Board();
   board.Clear();
   if (!HasQelgMap() || QelgMap().MapUnit() == nullptr) return;

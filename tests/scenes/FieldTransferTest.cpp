@@ -1,0 +1,102 @@
+// Transfers on the same map through the field scene, with a fake display.
+#include <gtest/gtest.h>
+
+#include "database/ChipSet.h"
+#include "files/MapUnit.h"
+#include "scenes/FieldScene.h"
+#include "shell/FakeSceneHost.h"
+#include "world/QelgMap.h"
+#include "world/QelgParty.h"
+#include "world/WorldAccess.h"
+#include "world/WorldTestUtil.h"
+
+namespace {
+
+class FieldTransfer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildMapUnit(Unit, 40, 30, 0);
+    Map.AttachMap(&Unit, &Tileset);
+    SetQelgMap(&Map);
+    Hero.MapId = 1;
+    Hero.X = 20;
+    Hero.Y = 15;
+    Scene.AttachHero(&Hero);
+  }
+  void TearDown() override {
+    Scene.Detach();
+    SetQelgMap(nullptr);
+  }
+
+  TFakeSceneHost Host;
+  TQelChipSetItem Tileset;
+  TQelMap Unit;
+  TQelgMap Map;
+  TQelgParty Hero;
+  TQelFieldScene Scene;
+};
+
+TEST_F(FieldTransfer, SameMapMovesTheHeroAndCentresTheCamera) {
+  Scene.RequestTransfer(1, 25, 20, 4);
+  Scene.ExecuteTransfer();
+  EXPECT_FALSE(Scene.TransferPending);
+  EXPECT_EQ(Hero.X, 25);
+  EXPECT_EQ(Hero.Y, 20);
+  EXPECT_EQ(Hero.MoveDirection, 3);  // 4: left
+  EXPECT_EQ(Map.ScrollX, 25 * 256 - TQelgMap::kCentreX);
+  EXPECT_EQ(Map.ScrollY, 20 * 256 - TQelgMap::kCentreY);
+  // Near the edge the camera stops at the map's last screen.
+  Scene.RequestTransfer(1, 39, 29, 0);
+  Scene.ExecuteTransfer();
+  EXPECT_EQ(Map.ScrollX, (40 - 20) * 256);
+  EXPECT_EQ(Map.ScrollY, (30 - 15) * 256);
+  EXPECT_EQ(Host.Frames, 0);  // no transition without a system state (20)
+}
+
+TEST_F(FieldTransfer, ATransferRequestedDuringOneIsCarriedOutBeforeTheScreenShows) {
+  int passes = 0;
+  Scene.Hooks().EventsOnce = [&] {
+    if (++passes == 1) Scene.RequestTransfer(1, 5, 6, 0);
+  };
+  Scene.RequestTransfer(1, 30, 20, 0);
+  Scene.ExecuteTransfer();
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(Hero.X, 5);
+  EXPECT_EQ(Hero.Y, 6);
+  EXPECT_FALSE(Scene.TransferPending);
+}
+
+// An event that asks for a transfer on every pass used to keep the frame
+// from ever ending; now the frame carries out a bounded number and the
+// rest waits for the next frame.
+TEST_F(FieldTransfer, EndlessTransferRequestsAreBoundedPerFrame) {
+  int passes = 0;
+  Scene.Hooks().EventsOnce = [&] {
+    ++passes;
+    Scene.RequestTransfer(1, 10 + passes % 5, 10, 0);
+  };
+  Scene.RequestTransfer(1, 30, 20, 0);
+  Scene.ExecuteTransfer();
+  EXPECT_EQ(passes, TQelFieldScene::kMaxTransferPasses);
+  EXPECT_TRUE(Scene.TransferPending);
+  Scene.ExecuteTransfer();
+  EXPECT_EQ(passes, 2 * TQelFieldScene::kMaxTransferPasses);
+}
+
+TEST_F(FieldTransfer, AnErasedScreenStaysErased) {
+  Host.CurrentBrightness = 0;
+  Scene.RequestTransfer(1, 3, 4, 0);
+  Scene.ExecuteTransfer();
+  EXPECT_EQ(Hero.X, 3);
+  EXPECT_EQ(Host.CurrentBrightness, 0);
+}
+
+TEST_F(FieldTransfer, NothingHappensWhileTheHeroStepsOffAVehicle) {
+  Hero.Leaving = true;
+  Scene.RequestTransfer(1, 3, 4, 0);
+  Scene.ExecuteTransfer();
+  EXPECT_EQ(Hero.X, 20);
+  EXPECT_TRUE(Scene.TransferPending);
+}
+
+}  // namespace
