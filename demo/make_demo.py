@@ -395,9 +395,9 @@ def town_map():
     events.append(event(6, "Sign", 16, 18, [page(Layer=1, script=s)]))
 
     events.append(chest(7, 26, 14, SW_CHEST_TOWN, item=ITEM_POTION, item_name="a Potion"))
-    events.append(door(8, 6, 6, MAP_INN, 7, 9, 1))
-    events.append(door(9, 26, 6, MAP_HOUSE, 5, 8, 1))
-    events.append(door(10, 7, 16, MAP_STORE, 5, 8, 1))
+    events.append(door(8, 6, 6, MAP_INN, *room_cell(INN_ROWS, 7, 9), 1))
+    events.append(door(9, 26, 6, MAP_HOUSE, *room_cell(HOUSE_ROWS, 5, 8), 1))
+    events.append(door(10, 7, 16, MAP_STORE, *room_cell(STORE_ROWS, 5, 8), 1))
     s = Script().no_face().say("\"Here the first lantern-keeper rests.", "May the light never fail.\"").done()
     events.append(event(12, "Statue", 16, 2, [page(Layer=1, script=s)]))
 
@@ -436,6 +436,7 @@ IN_LEGEND = {
     "t": (T_WOOD, U_TABLE), "a": (T_WOOD, U_CHAIR), "b": (T_WOOD, U_BARREL), "p": (T_WOOD, U_PLANT),
     "n": (T_WOOD, U_CANDLE), "c": (T_WOOD, U_CRATE), "o": (T_WOOD, U_POT),
     "=": (T_STONE, EMPTY),
+    "_": (5100, EMPTY),  # an empty chip: black around a room
 }
 
 INN_ROWS = [
@@ -466,8 +467,29 @@ HOUSE_ROWS = [
 ]
 
 
+def room_offset(rows):
+    """Where a room lies on its screen-sized map: centred, so a small room does not sit in a corner."""
+    return (20 - len(rows[0])) // 2, (15 - len(rows)) // 2
+
+
+def room(rows, events):
+    """The room's rows centred on a 20 x 15 map of empty chips, its events moved with it."""
+    ox, oy = room_offset(rows)
+    width = max(20, len(rows[0]))
+    padded = ["_" * width] * oy + ["_" * ox + r + "_" * (width - ox - len(r)) for r in rows]
+    padded += ["_" * width] * (max(15, len(rows)) - len(padded))
+    for e in events:
+        e["X"] += ox
+        e["Y"] += oy
+    return parse(padded, IN_LEGEND)
+
+
+def room_cell(rows, x, y):
+    ox, oy = room_offset(rows)
+    return x + ox, y + oy
+
+
 def inn_map():
-    lower, upper, w, h = parse(INN_ROWS, IN_LEGEND)
 
     def stayed(t):
         t.face("People", 5).say("Good morning! Safe travels, friend.")
@@ -482,7 +504,9 @@ def inn_map():
     priest = npc(3, "Traveller", 12, 7, "People", 6, s)
     out = Script().sound("Decision", 80).transfer(MAP_TOWN, 6, 7, 3).done()
     exit_ = event(4, "Exit", 7, 10, [page(Trigger=1, script=out)])
-    return map_unit(TOWN_SET, w, h, lower, upper, [keeper, priest, exit_])
+    events = [keeper, priest, exit_]
+    lower, upper, w, h = room(INN_ROWS, events)
+    return map_unit(TOWN_SET, w, h, lower, upper, events)
 
 
 STORE_ROWS = [
@@ -500,17 +524,17 @@ STORE_ROWS = [
 
 
 def store_map():
-    lower, upper, w, h = parse(STORE_ROWS, IN_LEGEND)
     s = Script().face("People", 3).say("I sell what the road demands.", "Potions and a good blade.")
     s.add(10720, "", [0, 0, 0, 0, ITEM_POTION, ITEM_ETHER, ITEM_SWORD, ITEM_VEST])
     merchant = event(1, "Merchant", 3, 4, [page(CharSet="People", CharIndex=3, Layer=1, script=s.done())])
     out = Script().sound("Decision", 80).transfer(MAP_TOWN, 7, 17, 3).done()
     exit_ = event(2, "Exit", 5, 9, [page(Trigger=1, script=out)])
-    return map_unit(TOWN_SET, w, h, lower, upper, [merchant, exit_])
+    events = [merchant, exit_]
+    lower, upper, w, h = room(STORE_ROWS, events)
+    return map_unit(TOWN_SET, w, h, lower, upper, events)
 
 
 def house_map():
-    lower, upper, w, h = parse(HOUSE_ROWS, IN_LEGEND)
     s = Script().face("People", 3).say("Oh! A visitor. Take what you find",
                                        "in the chest - my grandfather",
                                        "would have wanted it used.").done()
@@ -518,7 +542,9 @@ def house_map():
     box = chest(2, 8, 4, SW_CHEST_HOUSE, item=ITEM_ETHER, item_name="an Ether")
     out = Script().sound("Decision", 80).transfer(MAP_TOWN, 26, 7, 3).done()
     exit_ = event(3, "Exit", 5, 9, [page(Trigger=1, script=out)])
-    return map_unit(TOWN_SET, w, h, lower, upper, [owner, box, exit_])
+    events = [owner, box, exit_]
+    lower, upper, w, h = room(HOUSE_ROWS, events)
+    return map_unit(TOWN_SET, w, h, lower, upper, events)
 
 
 # ---------------------------------------------------------------- meadow (field)
@@ -833,9 +859,11 @@ def database(rtp):
                                         {"$id": 2, "Name": "Defend", "Kind": 3},
                                         {"$id": 3, "Name": "Items", "Kind": 4},
                                         {"$id": 4, "Name": "Flee", "Kind": 5}]}
-    # The empty chip used as open sky on the meadow cannot be walked on.
+    # The empty chip (open sky on the meadow, the dark around rooms) cannot be walked on.
     field = fragment("Field", FIELD_SET)
     field["LowerPassage"][F_SKY - 4982] = 0
+    town = fragment("Town", TOWN_SET)
+    town["LowerPassage"][F_SKY - 4982] = 0
     return {
         "$file": "QelDataBase",
         "Battle": battle,
@@ -850,7 +878,7 @@ def database(rtp):
                                                             {"$id": 2, "MonsterID": 2, "X": 190, "Y": 80}]},
         ],
         "Terrain": terrain,
-        "ChipSets": [field, fragment("Town", TOWN_SET)],
+        "ChipSets": [field, town],
         "Vocabulary": {"Term%d" % k: v for k, v in sorted(terms.items())},
         "System": system,
         "Switches": [{"$id": n, "Name": s} for n, s in enumerate(switches, 1)],
