@@ -36,6 +36,7 @@
 #include "shell/Singletons.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
+#include "world/QelgShip.h"
 #include "world/QelgPanorama.h"
 #include "world/QelgSystem.h"
 #include "world/QelgSystemServices.h"
@@ -211,6 +212,13 @@ void CreateGameObjects(TGameSession& session) {
     scratch->LoadsMapOnRead = false;
     return scratch;
   });
+  // The boat, ship and airship (105 to 107).
+  for (int32_t kind = TQelgShip::kBoat; kind <= TQelgShip::kAirship; ++kind) {
+    auto& vehicle = session.Vehicles[static_cast<size_t>(kind - 1)];
+    vehicle = std::make_unique<TQelgShip>(kind);
+    session.SaveData->Register(static_cast<uint32_t>(104 + kind), *vehicle,
+                               [kind] { return std::make_unique<TQelgShip>(kind); });
+  }
   session.SaveData->ResetWorld();
   // 8. Gap: the message pool and the message window.
   // 9. The nine scenes, in scene-number order.
@@ -219,6 +227,8 @@ void CreateGameObjects(TGameSession& session) {
   // The field scene serves the hero and the map; a new game places the hero
   // at the start position and opens the field.
   session.Scenes->Field.AttachHero(session.Hero.get());
+  session.Scenes->Field.AttachVehicles(session.Vehicles[0].get(), session.Vehicles[1].get(),
+                                       session.Vehicles[2].get());
   session.Scenes->Title.NewGame = [data = session.SaveData.get()] { data->NewGame(); };
   session.SaveData->Hooks().StartNewGame = [scenes = session.Scenes.get()](const TQelMapStartPosition& start) {
     scenes->Field.StartAt(start.PartyMapID, start.PartyX, start.PartyY);

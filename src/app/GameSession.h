@@ -2,6 +2,7 @@
 // creates at start-up, in the fixed order, owned here for the whole run.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "shell/CommandLine.h"
@@ -20,6 +21,7 @@ class TQelgPanorama;
 class TQelgPlayer;
 class TQelgPartyInfo;
 class TQelgParty;
+class TQelgShip;
 class TQelgScripter;
 class TQelgCommonEvent;
 class TGameScenes;
@@ -51,6 +53,8 @@ struct TGameSession {
   std::unique_ptr<TQelgPartyInfo> Party;
   // The hero on the map.
   std::unique_ptr<TQelgParty> Hero;
+  // Boat, ship and airship.
+  std::array<std::unique_ptr<TQelgShip>, 3> Vehicles;
   // The main interpreter and the common events' running state.
   std::unique_ptr<TQelgScripter> Scripter;
   std::unique_ptr<TQelgCommonEvent> CommonEvents;

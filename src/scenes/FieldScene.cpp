@@ -32,15 +32,19 @@ class TFieldCharacterWorld final : public TQelgCharacterWorld {
   TQelgCharacter* HeroCharacter;
 };
 
-// Who stands on the map: the hero for now (map events and vehicles join
-// the cast as they are built).
+// Who stands on the map: the hero and the vehicles (map events join the
+// cast once they are built).
 class TFieldCast final : public TQelgMapCast {
  public:
   explicit TFieldCast(TQelgParty* hero) : HeroCharacter(hero) {}
   int32_t EventCount() const override { return 0; }
   TQelgMapCharacter* EventAt(int32_t) const override { return nullptr; }
   TQelgMapCharacter* Hero() const override { return HeroCharacter; }
-  TQelgMapCharacter* Vehicle(int32_t) const override { return nullptr; }
+  TQelgMapCharacter* Vehicle(int32_t kind) const override {
+    return kind >= 0 && kind < 3 ? Vehicles[static_cast<size_t>(kind)] : nullptr;
+  }
+
+  std::array<TQelgCharacter*, 3> Vehicles{};
 
  private:
   TQelgParty* HeroCharacter;
@@ -91,6 +95,10 @@ void TQelFieldScene::AttachHero(TQelgParty* hero) {
       if (previous) previous(tileset);
     };
   }
+}
+
+void TQelFieldScene::AttachVehicles(TQelgCharacter* boat, TQelgCharacter* ship, TQelgCharacter* airship) {
+  if (Cast) Cast->Vehicles = {boat, ship, airship};
 }
 
 void TQelFieldScene::Detach() {
@@ -265,6 +273,7 @@ void TQelFieldScene::DrawCharacters() {
   BelowList.clear();
   LevelList.clear();
   AboveList.clear();
+  TQelgCharacter* flyingAirship = nullptr;
   for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
     TQelgCharacter* c = TQelgCharacter::FromMapCharacter(map.CharacterAt(i));
     if (c == nullptr) continue;
@@ -272,8 +281,12 @@ void TQelFieldScene::DrawCharacters() {
       LevelList.push_back(c);
       continue;
     }
-    // Gap: vehicles join once they exist (the flying airship over everything).
-    if (c->EventNumber() == 0 || !c->IsOnScreen()) continue;
+    if (!c->IsOnScreen()) continue;
+    // The flying airship goes over everything.
+    if (c->EventNumber() == 0 && c->ID == 3 && c->Flying) {
+      flyingAirship = c;
+      continue;
+    }
     switch (c->Layer) {
       case TQelgCharacter::kBelowHero: BelowList.push_back(c); break;
       case TQelgCharacter::kAboveHero: AboveList.push_back(c); break;
@@ -293,4 +306,5 @@ void TQelFieldScene::DrawCharacters() {
   }
   DrawTiles(true);
   for (TQelgCharacter* c : AboveList) c->Draw();
+  if (flyingAirship != nullptr) flyingAirship->Draw();
 }

@@ -49,6 +49,8 @@ class TQelFieldScene : public TQelScene {
 
   // Wires the hero (not owned) into the map state and the characters' world.
   void AttachHero(TQelgParty* hero);
+  // The boat, ship and airship (not owned) join the map's characters.
+  void AttachVehicles(TQelgCharacter* boat, TQelgCharacter* ship, TQelgCharacter* airship);
   // Detaches from the map state and the characters' world.
   void Detach();
 
