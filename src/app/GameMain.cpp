@@ -37,6 +37,7 @@
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
+#include "world/QelgTeleport.h"
 #include "world/QelgPanorama.h"
 #include "world/QelgSystem.h"
 #include "world/QelgSystemServices.h"
@@ -219,6 +220,9 @@ void CreateGameObjects(TGameSession& session) {
     session.SaveData->Register(static_cast<uint32_t>(104 + kind), *vehicle,
                                [kind] { return std::make_unique<TQelgShip>(kind); });
   }
+  // The escape point and teleport destinations (110).
+  session.Teleports = std::make_unique<TQelgTeleport>();
+  session.SaveData->Register(110, *session.Teleports);
   session.SaveData->ResetWorld();
   // 8. Gap: the message pool and the message window.
   // 9. The nine scenes, in scene-number order.

@@ -22,6 +22,7 @@ class TQelgPlayer;
 class TQelgPartyInfo;
 class TQelgParty;
 class TQelgShip;
+class TQelgTeleport;
 class TQelgScripter;
 class TQelgCommonEvent;
 class TGameScenes;
@@ -55,6 +56,8 @@ struct TGameSession {
   std::unique_ptr<TQelgParty> Hero;
   // Boat, ship and airship.
   std::array<std::unique_ptr<TQelgShip>, 3> Vehicles;
+  // The escape point and the teleport destinations.
+  std::unique_ptr<TQelgTeleport> Teleports;
   // The main interpreter and the common events' running state.
   std::unique_ptr<TQelgScripter> Scripter;
   std::unique_ptr<TQelgCommonEvent> CommonEvents;

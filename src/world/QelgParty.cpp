@@ -7,6 +7,7 @@
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "database/QelPlayer.h"
+#include "database/QelSound.h"
 #include "database/QelSystem.h"
 #include "files/FilesAccess.h"
 #include "files/MapTree.h"
@@ -19,6 +20,7 @@
 #include "world/CharacterWorld.h"
 #include "world/QelgMap.h"
 #include "world/QelgPanorama.h"
+#include "world/QelgShip.h"
 #include "world/QelgSystem.h"
 #include "world/WorldAccess.h"
 
@@ -115,6 +117,38 @@ void TQelgParty::RefreshSprite() {
 void TQelgParty::ResetAnimation() {
   AnimFrame = 1;
   AnimCount = 0;
+}
+
+TQelgShip* TQelgParty::RiddenVehicle() const {
+  if (VehicleKind < TQelgShip::kBoat || VehicleKind > TQelgShip::kAirship || !HasQelgMap()) return nullptr;
+  const TQelgMap& map = QelgMap();
+  for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
+    auto* ship = dynamic_cast<TQelgShip*>(FromMapCharacter(map.CharacterAt(i)));
+    if (ship != nullptr && ship->Kind == VehicleKind) return ship;
+  }
+  return nullptr;
+}
+
+void TQelgParty::LeaveVehicleNow() {
+  if (!InVehicle && VehicleKind == 0) return;
+  if (TQelgShip* ridden = RiddenVehicle()) {
+    ridden->DescentCount = 0;
+    ridden->AscentCount = 0;
+    ridden->Flying = false;
+    ridden->FaceLeft();
+  }
+  InVehicle = false;
+  Boarding = false;
+  Leaving = false;
+  VehicleKind = 0;
+  MoveSpeed = WalkSpeed;
+  Flying = false;
+  if (HasQelgSystem()) {
+    TQelgSystem& system = QelgSystem();
+    TQelMusic music = system.VehicleReturnMusic;
+    music.FadeIn = 0;
+    system.PlayMusic(music, false);
+  }
 }
 
 // --- Player control.

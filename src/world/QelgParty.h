@@ -11,6 +11,8 @@
 
 #include "world/QelgCharacter.h"
 
+class TQelgShip;
+
 // What the hero needs from the floors above it.
 struct TQelgPartyHooks {
   // The first party member's map sprite; false for an empty party. Unset:
@@ -70,6 +72,9 @@ class TQelgParty : public TQelgCharacter {
   // --- Hero operations.
   void RefreshSprite();
   void ResetAnimation();
+  // Before a teleport: a rider steps off at once and the music from before
+  // the ride plays again.
+  void LeaveVehicleNow();
   // Pan direction 0 up, 1 right, 2 down, 3 left, by tiles, speed 1 .. 6.
   void Pan(int32_t direction, int32_t tiles, int32_t speed);
   void ResetPan(int32_t speed);
@@ -82,6 +87,8 @@ class TQelgParty : public TQelgCharacter {
 
  private:
   void ApplyMapTreeSettings();
+  // The vehicle the hero rides, nullptr on foot or when it is not on the map.
+  TQelgShip* RiddenVehicle() const;
   void FollowCamera(int32_t units, bool jumped, bool jumpEnded);
   void StepPan();
 
