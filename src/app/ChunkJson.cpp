@@ -15,7 +15,15 @@
 // ---------------------------------------------------------------------------
 // Slots
 
-TSlotTable::TSlotTable(std::vector<TSlot> slots) : AllSlots(std::move(slots)) {}
+TSlotTable::TSlotTable(std::vector<TSlot> slots, const TBinding* binding)
+    : AllSlots(std::move(slots)), Binding(binding) {}
+
+const TCatalogBaseItem* TSlotTable::Prototype() const {
+  std::call_once(PrototypeOnce, [this] {
+    if (Binding != nullptr && Binding->CreateRecord != nullptr) PrototypeRecord = Binding->CreateRecord();
+  });
+  return PrototypeRecord.get();
+}
 
 const TSlotTable& TSlotTable::Of(const TBinding& binding) {
   static std::mutex mutex;
@@ -33,7 +41,7 @@ const TSlotTable& TSlotTable::Of(const TBinding& binding) {
       if (row.SubBinding != nullptr) slot.Sub = &row.SubBinding();
       slots.push_back(std::move(slot));
     }
-    entry = std::make_unique<TSlotTable>(std::move(slots));
+    entry = std::make_unique<TSlotTable>(std::move(slots), &binding);
   }
   return *entry;
 }
@@ -213,9 +221,16 @@ TBytes Written(const std::function<void(TStreamWriter&)>& write) {
 }
 
 // The payload an absent always-written chunk gets.
-TBytes DefaultPayload(const TSlot& slot) {
+TBytes DefaultPayload(const TSlot& slot, const TSlotTable& table) {
   const TFieldBinding& row = *slot.Row;
   switch (slot.Kind) {
+    case TFieldKind::String: {
+      // A string's default is the one its class resets it to ("(OFF)" for music).
+      const TCatalogBaseItem* prototype = table.Prototype();
+      if (prototype == nullptr || !row.Access) return {};
+      const std::string& text = row.Access->GetString(*prototype);
+      return TBytes(text.begin(), text.end());
+    }
     case TFieldKind::FixedBuffer:
     case TFieldKind::DynamicBuffer:
       return ElementsOf(row.BufferDefault, row.ElementSize);
@@ -629,7 +644,7 @@ void TChunkJson::BuildRecord(const TJson& json, const TSlotTable& slots, bool wi
       }
       entries.push_back({slot.ID, true, slot.Name, 0, std::move(payload)});
     } else if (!Omittable(slot) && absent.count(slot.Name) == 0) {
-      entries.push_back({slot.ID, true, slot.Name, 0, DefaultPayload(slot)});
+      entries.push_back({slot.ID, true, slot.Name, 0, DefaultPayload(slot, slots)});
     }
   }
   size_t rawCount = 0;

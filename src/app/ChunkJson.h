@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -49,7 +50,8 @@ struct TSlot {
 
 class TSlotTable {
  public:
-  explicit TSlotTable(std::vector<TSlot> slots);
+  // binding: the record class's table, when the slots describe one.
+  explicit TSlotTable(std::vector<TSlot> slots, const TBinding* binding = nullptr);
   // The slots of a record class (built once per binding).
   static const TSlotTable& Of(const TBinding& binding);
 
@@ -57,8 +59,14 @@ class TSlotTable {
   const TSlot* Find(uint32_t id) const;
   const TSlot* FindByName(const std::string& name) const;
 
+  // A reset record of the class (nullptr when there is none), made once.
+  const TCatalogBaseItem* Prototype() const;
+
  private:
   std::vector<TSlot> AllSlots;
+  const TBinding* Binding = nullptr;
+  mutable std::once_flag PrototypeOnce;
+  mutable std::unique_ptr<TCatalogBaseItem> PrototypeRecord;
 };
 
 // A JSON document that does not describe a valid file.

@@ -191,6 +191,11 @@ class TBinding {
   };
   const std::vector<TCompactRow>& Compact() const { return CompactRows; }
 
+  // A new record of the bound class in its reset state (nullptr for classes
+  // that cannot be made without arguments). Tools take the defaults that the
+  // table does not carry, such as strings, from it.
+  std::unique_ptr<TCatalogBaseItem> (*CreateRecord)() = nullptr;
+
  private:
   std::vector<TFieldBinding> FieldRows;
   std::vector<int16_t> Index;  // chunk ID -> row, -1 for none
@@ -794,7 +799,17 @@ class TBindingOf {
     return *this;
   }
 
-  TBinding Build() { return TBinding(std::move(Rows)); }
+  TBinding Build() {
+    TBinding binding(std::move(Rows));
+    if constexpr (std::is_default_constructible_v<TClass> && !std::is_abstract_v<TClass>) {
+      binding.CreateRecord = []() -> std::unique_ptr<TCatalogBaseItem> {
+        auto record = std::make_unique<TClass>();
+        record->Reset();
+        return record;
+      };
+    }
+    return binding;
+  }
 
  private:
   TFieldBinding& Add(uint32_t id, const char* name, TFieldKind kind) {

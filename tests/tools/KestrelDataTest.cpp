@@ -191,6 +191,21 @@ TEST(HandWrittenJsonTest, DataBaseTablesAndScriptsAreReadByThePlayer) {
   EXPECT_EQ(database.Variable.Count(), 1) << "absent tables keep their defaults";
 }
 
+TEST(HandWrittenJsonTest, AbsentStringsTakeTheDefaultTheirClassResetsThemTo) {
+  // A map-tree entry without its music: the music record's file name resets
+  // to "(OFF)", not to an empty name that would look up a file called "".
+  const std::string json = TempPath("hand_tree.json");
+  WriteText(json, R"({"$file": "QelMapTree", "Items": [{"$id": 1, "Name": "Town"}]})");
+  const std::string out = TempPath("hand_tree.qmt");
+  const TRun build = RunTool("build " + json + " " + out);
+  ASSERT_EQ(build.ExitCode, 0) << build.Output;
+  TQelMapTree tree;
+  tree.ReadFile(ReadWholeFile(out));
+  ASSERT_NE(tree.Find(1), nullptr);
+  EXPECT_EQ(tree.Find(1)->Name, "Town");
+  EXPECT_EQ(tree.Find(1)->Music.FileName, "(OFF)");
+}
+
 struct TBadJsonCase {
   const char* Name;
   const char* Json;
