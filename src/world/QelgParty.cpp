@@ -6,6 +6,7 @@
 
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
+#include "database/QelGround.h"
 #include "database/QelPlayer.h"
 #include "database/QelSound.h"
 #include "database/QelSystem.h"
@@ -143,17 +144,165 @@ void TQelgParty::LeaveVehicleNow() {
   VehicleKind = 0;
   MoveSpeed = WalkSpeed;
   Flying = false;
-  if (HasQelgSystem()) {
-    TQelgSystem& system = QelgSystem();
-    TQelMusic music = system.VehicleReturnMusic;
-    music.FadeIn = 0;
-    system.PlayMusic(music, false);
+  PlayReturnMusic();
+}
+
+void TQelgParty::PlayReturnMusic() {
+  if (!HasQelgSystem()) return;
+  TQelgSystem& system = QelgSystem();
+  TQelMusic music = system.VehicleReturnMusic;
+  music.FadeIn = 0;
+  system.PlayMusic(music, false);
+}
+
+void TQelgParty::PlayVehicleMusic(int32_t kind) {
+  if (!HasQelgSystem()) return;
+  TQelgSystem& system = QelgSystem();
+  system.VehicleReturnMusic = system.CurrentMusic;
+  const TSystemMusicSlot slot = kind == TQelgShip::kBoat   ? TSystemMusicSlot::Boat
+                                : kind == TQelgShip::kShip ? TSystemMusicSlot::Ship
+                                                           : TSystemMusicSlot::Airship;
+  system.PlayMusic(system.SystemMusic(slot), false);
+}
+
+bool TQelgParty::CollidesWith(const TQelgCharacter& other, bool solidTile) const {
+  const auto* ship = dynamic_cast<const TQelgShip*>(&other);
+  if (ship != nullptr && ship->Kind == TQelgShip::kAirship) return false;
+  return TQelgCharacter::CollidesWith(other, solidTile);
+}
+
+bool TQelgParty::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+  if (InVehicle) {
+    if (TQelgShip* ridden = RiddenVehicle()) return ridden->CanMove(fromX, fromY, toX, toY);
   }
+  return TQelgCharacter::CanMove(fromX, fromY, toX, toY);
+}
+
+namespace {
+
+constexpr std::array<int32_t, 8> kFrontDx = {0, 1, 0, -1, 1, 1, -1, -1};
+constexpr std::array<int32_t, 8> kFrontDy = {-1, 0, 1, 0, -1, 1, 1, -1};
+// The passability side of each walking direction: up 3, right 2, down 0, left 1.
+constexpr std::array<int32_t, 4> kSideOf = {kDirUp, kDirRight, kDirDown, kDirLeft};
+constexpr std::array<int32_t, 4> kOppositeSide = {kDirDown, kDirLeft, kDirUp, kDirRight};
+
+// An active character with a page on the hero's level at a cell (events only).
+bool EventOnLevel(const TQelgMap& map, int32_t x, int32_t y) {
+  for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
+    const TQelgMapCharacter* c = map.CharacterAt(i);
+    if (c != nullptr && c->EventId() != 0 && c->CellX() == x && c->CellY() == y &&
+        c->DrawLayer() == TCharacterLayer::Same)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TQelgParty::VehicleAction() {
+  if (!HasQelgMap()) return false;
+  TQelgMap& map = QelgMap();
+  const int32_t dir = MoveDirection > 3 ? SpriteDirection : MoveDirection;
+  const int32_t fx = map.WrapX(X + kFrontDx[static_cast<size_t>(dir)]);
+  const int32_t fy = map.WrapY(Y + kFrontDy[static_cast<size_t>(dir)]);
+  if (InVehicle) {
+    TQelgShip* ridden = RiddenVehicle();
+    if (ridden == nullptr) return false;
+    if (VehicleKind == TQelgShip::kAirship) {
+      if (ridden->AscentCount > 0 || ridden->DescentCount > 0) return false;
+      ridden->FaceLeft();
+      ridden->DescentCount = 256;
+      return true;
+    }
+    if (!map.TileAllows(fx, fy, kOppositeSide[static_cast<size_t>(dir)], 0) || EventOnLevel(map, fx, fy))
+      return false;
+    ridden->FaceLeft();
+    InVehicle = false;
+    Leaving = true;
+    MoveSpeed = WalkSpeed;
+    Through = true;
+    Move(dir);
+    Through = RouteThrough;
+    VehicleKind = 0;
+    PlayReturnMusic();
+    return true;
+  }
+  // On foot: the airship under the hero, or a boat or ship in front.
+  TQelgShip* boat = nullptr;
+  TQelgShip* ship = nullptr;
+  for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
+    auto* v = dynamic_cast<TQelgShip*>(FromMapCharacter(map.CharacterAt(i)));
+    if (v == nullptr || v->MapId != MapId) continue;
+    if (v->Kind == TQelgShip::kAirship && v->X == X && v->Y == Y && v->Idle() && Idle()) {
+      VehicleKind = TQelgShip::kAirship;
+      InVehicle = true;
+      v->FaceLeft();
+      v->AscentCount = 256;
+      v->Flying = Flying = true;
+      WalkSpeed = MoveSpeed;
+      MoveSpeed = v->MoveSpeed;
+      PlayVehicleMusic(TQelgShip::kAirship);
+      return true;
+    }
+    if (v->X != fx || v->Y != fy) continue;
+    if (v->Kind == TQelgShip::kBoat) boat = v;
+    if (v->Kind == TQelgShip::kShip) ship = v;
+  }
+  if (!map.TileAllows(X, Y, kSideOf[static_cast<size_t>(dir)], 0)) return false;
+  TQelgShip* target = ship != nullptr ? ship : boat;
+  if (target == nullptr) return false;
+  VehicleKind = target->Kind;
+  Through = true;
+  Move(dir);
+  Through = Hidden || RouteThrough;
+  Boarding = true;
+  WalkSpeed = MoveSpeed;
+  PlayVehicleMusic(target->Kind);
+  return true;
+}
+
+// Take-off and landing, one step a frame.
+void TQelgParty::UpdateAirship(TQelgShip& airship) {
+  if (airship.AscentCount > 0) {
+    airship.AscentCount = std::max(airship.AscentCount - 8, 0);
+    return;
+  }
+  if (airship.DescentCount <= 0) return;
+  airship.DescentCount = std::max(airship.DescentCount - 8, 0);
+  if (airship.DescentCount > 0 || !HasQelgMap()) return;
+  const TQelgMap& map = QelgMap();
+  const int32_t terrainId = TerrainId();
+  const TQelGroundItem* terrain = HasDataBase() ? QelGround().Find(terrainId) : nullptr;
+  bool free = terrain != nullptr && terrain->AirshipLands && !EventOnLevel(map, X, Y);
+  for (int32_t i = 0, n = map.CharacterCount(); free && i < n; ++i) {
+    const auto* v = dynamic_cast<const TQelgShip*>(FromMapCharacter(map.CharacterAt(i)));
+    if (v != nullptr && v->Kind != TQelgShip::kAirship && v->MapId == MapId && v->X == X && v->Y == Y) free = false;
+  }
+  const int32_t dirBits = kPassDown | kPassLeft | kPassRight | kPassUp;
+  free = free && (map.UpperFlags(map.UpperTile(X, Y)) & dirBits) != 0 &&
+         (map.LowerFlags(map.LowerTile(X, Y)) & dirBits) != 0;
+  if (!free) {
+    airship.AscentCount = 256;
+    return;
+  }
+  InVehicle = false;
+  MoveDirection = SpriteDirection = 2;
+  VehicleKind = 0;
+  MoveSpeed = WalkSpeed;
+  Flying = airship.Flying = false;
+  airship.FaceLeft();
+  PlayReturnMusic();
 }
 
 // --- Player control.
 
 void TQelgParty::UpdateSelfMovement() {
+  if (VehicleKind == TQelgShip::kAirship) {
+    if (TQelgShip* airship = RiddenVehicle(); airship != nullptr && (airship->AscentCount > 0 || airship->DescentCount > 0)) {
+      UpdateAirship(*airship);
+      return;
+    }
+  }
   RunRoute(Route, RouteIndex, true);
   if (!CharacterWorld().InterpreterIdle()) {
     MenuRequested = false;
@@ -179,7 +328,12 @@ void TQelgParty::UpdateSelfMovement() {
     default: break;
   }
   Through = RouteThrough;
-  if (RemainingStep > 0 && PartyHooks.StepTaken) PartyHooks.StepTaken();
+  if (RemainingStep > 0) {
+    if (PartyHooks.StepTaken) PartyHooks.StepTaken();
+    return;
+  }
+  // Gap: touch and decision triggers of map events.
+  if (input.IsTriggered(btDecision)) VehicleAction();
 }
 
 // --- Camera.
@@ -295,8 +449,13 @@ void TQelgParty::Update() {
   if (Boarding && Idle()) {
     Boarding = false;
     InVehicle = true;
+    FaceLeftNow();
+    if (TQelgShip* ridden = RiddenVehicle()) MoveSpeed = ridden->MoveSpeed;
   }
   if (Leaving && Idle()) Leaving = false;
+  if (InVehicle) {
+    if (TQelgShip* ridden = RiddenVehicle()) ridden->FollowHero(*this);
+  }
   StepPan();
   if (HasMultiInput() && MultiInput().IsTriggered(btCancel) && HasQelgSystem() && QelgSystem().MenuAllowed &&
       !(PartyHooks.MessageShown && PartyHooks.MessageShown()) && CharacterWorld().InterpreterIdle()) {

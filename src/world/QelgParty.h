@@ -63,6 +63,8 @@ class TQelgParty : public TQelgCharacter {
   void Read(TStreamReader& stream) override;
 
   // --- Character overrides.
+  bool CollidesWith(const TQelgCharacter& other, bool solidTile) const override;
+  bool CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) override;
   void AdvanceStep(int32_t units) override;
   void UpdateSelfMovement() override;
   void SetPosition(int32_t mapId, int32_t x, int32_t y) override;
@@ -75,6 +77,9 @@ class TQelgParty : public TQelgCharacter {
   // Before a teleport: a rider steps off at once and the music from before
   // the ride plays again.
   void LeaveVehicleNow();
+  // Boards or leaves a vehicle in front of (or, for the airship, under) the
+  // hero; true when it acted.
+  bool VehicleAction();
   // Pan direction 0 up, 1 right, 2 down, 3 left, by tiles, speed 1 .. 6.
   void Pan(int32_t direction, int32_t tiles, int32_t speed);
   void ResetPan(int32_t speed);
@@ -91,6 +96,10 @@ class TQelgParty : public TQelgCharacter {
   TQelgShip* RiddenVehicle() const;
   void FollowCamera(int32_t units, bool jumped, bool jumpEnded);
   void StepPan();
+  void UpdateAirship(TQelgShip& airship);
+  void FaceLeftNow() { MoveDirection = SpriteDirection = 3; }
+  void PlayVehicleMusic(int32_t kind);
+  void PlayReturnMusic();
 
   TQelgPartyHooks PartyHooks;
 };

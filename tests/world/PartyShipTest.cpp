@@ -6,6 +6,7 @@
 #include "database/DataBaseAccess.h"
 #include "files/MapUnit.h"
 #include "world/QelgMap.h"
+#include "world/QelgParty.h"
 #include "world/QelgShip.h"
 #include "world/WorldAccess.h"
 #include "world/WorldTestUtil.h"
@@ -20,9 +21,10 @@ class TShipCast : public TQelgMapCast {
  public:
   int32_t EventCount() const override { return 0; }
   TQelgMapCharacter* EventAt(int32_t) const override { return nullptr; }
-  TQelgMapCharacter* Hero() const override { return Vehicles[0]; }
+  TQelgMapCharacter* Hero() const override { return HeroCharacter; }
   TQelgMapCharacter* Vehicle(int32_t kind) const override { return Vehicles[static_cast<size_t>(kind)]; }
   std::array<TQelgShip*, 3> Vehicles{};
+  TQelgParty* HeroCharacter = nullptr;
 };
 
 class PartyShip : public ::testing::Test {
@@ -56,6 +58,8 @@ class PartyShip : public ::testing::Test {
       v->MapId = 1;
     }
     Cast.Vehicles = {&Boat, &Ship, &Airship};
+    Cast.HeroCharacter = &Hero;
+    Hero.MapId = 1;
   }
   void TearDown() override {
     SetQelgMap(nullptr);
@@ -67,6 +71,7 @@ class PartyShip : public ::testing::Test {
   TQelMap Unit;
   TQelgMap Map;
   TShipCast Cast;
+  TQelgParty Hero;
   TQelgShip Boat{TQelgShip::kBoat}, Ship{TQelgShip::kShip}, Airship{TQelgShip::kAirship};
 };
 
@@ -120,6 +125,38 @@ TEST_F(PartyShip, SaveKeepsTheKindOfItsSlot) {
   EXPECT_EQ(copy.AscentCount, 64);
   EXPECT_EQ(copy.SpriteOverrideName, "Galley");
   EXPECT_EQ(copy.SpriteOverrideIndex, 3);
+}
+
+TEST_F(PartyShip, BoardingTheBoatThenSailingStopsAtLand) {
+  Boat.X = 1;
+  Ship.X = Airship.X = 5;
+  Hero.X = 0;
+  Hero.MoveDirection = Hero.SpriteDirection = 1;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      Hero.UpdatedThisFrame = Boat.UpdatedThisFrame = false;
+      Hero.Update();
+    }
+  };
+  ASSERT_TRUE(Hero.VehicleAction());
+  EXPECT_TRUE(Hero.Boarding);
+  EXPECT_EQ(Hero.VehicleKind, TQelgShip::kBoat);
+  frames(8);
+  EXPECT_TRUE(Hero.InVehicle);
+  EXPECT_FALSE(Hero.Boarding);
+  EXPECT_EQ(Hero.X, 1);
+  Hero.Move(1);  // onto the shoal: the boat passes
+  frames(8);
+  EXPECT_EQ(Hero.X, 2);
+  EXPECT_EQ(Boat.X, 2);  // the boat follows its rider
+  Hero.Move(1);          // land: not for boats
+  EXPECT_EQ(Hero.X, 2);
+  // Stepping off onto the land.
+  ASSERT_TRUE(Hero.VehicleAction());
+  EXPECT_FALSE(Hero.InVehicle);
+  EXPECT_EQ(Hero.X, 3);
+  EXPECT_EQ(Hero.MoveSpeed, Hero.WalkSpeed);
+  EXPECT_EQ(Boat.X, 2);
 }
 
 }  // namespace
