@@ -84,10 +84,9 @@ void TQelgParty::Write(TStreamWriter& stream) const {
 void TQelgParty::Read(TStreamReader& stream) {
   TQelgCharacter::Read(stream);
   PanSpeed = std::max(PanSpeed, 1);
-  if (LoadsMapOnRead && MapId != 0 && HasQelgMap()) {
-    QelgMap().LoadMap(true);
-    RefreshSprite();
-  }
+  // The saved sprite stands until the party changes: the party itself is
+  // read after the hero.
+  if (LoadsMapOnRead && MapId != 0 && HasQelgMap()) QelgMap().LoadMap(true);
 }
 
 // --- Sprite and animation.
