@@ -10,6 +10,7 @@
 
 #include "database/DataBase.h"
 #include "files/MapTree.h"
+#include "files/MapUnit.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
 
@@ -46,9 +47,25 @@ class KestrelRun : public ::testing::Test {
     database.Reset();
     std::vector<uint8_t> bytes = database.SaveToBytes();
     Root.Write("Game/Kestrel.qdb", std::string(bytes.begin(), bytes.end()));
+    // A start position on a small empty map, so the title's new game can begin.
     TQelMapTree tree;
+    TQelMapTreeItem& item = tree.GetOrCreate(1);
+    item.ItemType = 1;
+    item.Name = "Start";
+    tree.StartPositions().PartyMapID = 1;
+    tree.StartPositions().PartyX = 2;
+    tree.StartPositions().PartyY = 2;
     std::vector<uint8_t> treeBytes = tree.WriteFile();
     Root.Write("Game/Kestrel.qmt", std::string(treeBytes.begin(), treeBytes.end()));
+    TQelMap unit;
+    unit.Reset();
+    unit.ChipSetID = 1;
+    unit.Width = 20;
+    unit.Height = 15;
+    unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
+    unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
+    std::vector<uint8_t> unitBytes = unit.WriteFile();
+    Root.Write("Game/Map0001.qmu", std::string(unitBytes.begin(), unitBytes.end()));
     Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Test Quest\nFullPackageFlag=1\n");
     // Keep the per-user folders of the run inside the test folder.
     Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
@@ -115,7 +132,13 @@ TEST_F(KestrelRun, FramesEndTheRunAndScreenshotsAreWritten) {
     ASSERT_TRUE(simple_png::Read(path, pixels, w, h)) << path;
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
-    EXPECT_EQ(pixels[0], 0);  // the title is black until it is built
+  }
+  {
+    // Frame 0 is inside the reset pause, at brightness 0.
+    std::vector<uint16_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(simple_png::Read(first, pixels, w, h));
+    EXPECT_EQ(pixels[0], 0);
   }
   EXPECT_FALSE(std::filesystem::exists(never));
   EXPECT_NE(run.Err.find("f99.png not written"), std::string::npos) << run.Err;
