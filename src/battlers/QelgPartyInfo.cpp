@@ -5,7 +5,7 @@
 
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPlayer.h"
-#include "battlers/SaveRows.h"
+#include "files/BindingRows.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "files/SaveHeader.h"

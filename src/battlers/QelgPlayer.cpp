@@ -6,7 +6,7 @@
 
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPartyInfo.h"
-#include "battlers/SaveRows.h"
+#include "files/BindingRows.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "shell/Random.h"

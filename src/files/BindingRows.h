@@ -2,6 +2,11 @@
 //
 // WithRow: the rows of a table plus one hand-made row.
 //
+// AlwaysIntRow / WithAlwaysIntRow: an integer chunk written whatever its
+// value (counts, levels, positions), which the generic Int kind would leave
+// out at its default. Its kind is None for generic tools, which keep the
+// payload as raw bytes.
+//
 // WithByteOrIntRow: a row for an integer field that older files store as one raw byte
 // (the interpreter's key-input variable ID). Writing a byte would truncate
 // IDs above 255, so the row writes an integer chunk (BER with its length);
@@ -51,13 +56,53 @@ class TByteOrIntAccess final : public TFieldAccess {
   int32_t Default;
 };
 
+template <class C, class M>
+class TAlwaysIntAccess final : public TFieldAccess {
+ public:
+  TAlwaysIntAccess(M C::*field, int32_t def) : Field(field), Default(def) {}
+  void Read(TCatalogBaseItem& r, TStreamReader& payload) const override {
+    Self(r).*Field = static_cast<M>(static_cast<int32_t>(ReadBer(payload)));
+  }
+  bool Omitted(const TCatalogBaseItem&) const override { return false; }
+  void WriteBody(const TCatalogBaseItem& r, TStreamWriter& s) const override {
+    WriteBer(s, static_cast<uint32_t>(static_cast<int32_t>(Self(r).*Field)), true);
+  }
+  void Reset(TCatalogBaseItem& r) const override { Self(r).*Field = static_cast<M>(Default); }
+  bool IsDefault(const TCatalogBaseItem& r) const override { return static_cast<int32_t>(Self(r).*Field) == Default; }
+  int64_t GetInt(const TCatalogBaseItem& r) const override { return static_cast<int64_t>(Self(r).*Field); }
+  void SetInt(TCatalogBaseItem& r, int64_t v) const override { Self(r).*Field = static_cast<M>(v); }
+
+ private:
+  static C& Self(TCatalogBaseItem& r) { return static_cast<C&>(r); }
+  static const C& Self(const TCatalogBaseItem& r) { return static_cast<const C&>(r); }
+
+  M C::*Field;
+  int32_t Default;
+};
+
 }  // namespace files_detail
+
+// An always-written integer row (see above) for record class C.
+template <class C, class M, class Owner>
+TFieldBinding AlwaysIntRow(uint32_t id, const char* name, M Owner::*field, int32_t defaultValue = 0) {
+  static_assert(std::is_integral_v<M> && std::is_base_of_v<Owner, C>);
+  TFieldBinding row;
+  row.ID = id;
+  row.Name = name;
+  row.Kind = TFieldKind::None;
+  row.IntDefault = defaultValue;
+  row.Access =
+      std::make_shared<files_detail::TAlwaysIntAccess<C, M>>(static_cast<M C::*>(field), defaultValue);
+  return row;
+}
 
 // The rows of base plus row; the table keeps ascending ID order.
 inline TBinding WithRow(const TBinding& base, TFieldBinding row) {
   std::vector<TFieldBinding> rows = base.Rows();
   rows.push_back(std::move(row));
-  return TBinding(std::move(rows));
+  TBinding binding(std::move(rows));
+  binding.CreateRecord = base.CreateRecord;
+  return binding;
 }
 
 // The rows of base plus one byte-or-integer row (see above) for record class C.
@@ -72,4 +117,11 @@ TBinding WithByteOrIntRow(const TBinding& base, uint32_t id, const char* name, M
   row.IntDefault = defaultValue;
   row.Access = std::make_shared<files_detail::TByteOrIntAccess<C, M>>(static_cast<M C::*>(field), defaultValue);
   return WithRow(base, std::move(row));
+}
+
+// The rows of base plus one always-written integer row for record class C.
+template <class C, class M, class Owner>
+TBinding WithAlwaysIntRow(const TBinding& base, uint32_t id, const char* name, M Owner::*field,
+                          int32_t defaultValue = 0) {
+  return WithRow(base, AlwaysIntRow<C>(id, name, field, defaultValue));
 }

@@ -18,45 +18,6 @@
 #include "format/Catalog.h"
 #include "world/QelgCharacter.h"
 
-namespace character_detail {
-
-template <class C>
-class TWrittenIntAccess final : public TFieldAccess {
- public:
-  TWrittenIntAccess(int32_t TQelgCharacter::*field, int32_t def) : Field(field), Default(def) {}
-  void Read(TCatalogBaseItem& r, TStreamReader& payload) const override {
-    Self(r).*Field = static_cast<int32_t>(ReadBer(payload));
-  }
-  bool Omitted(const TCatalogBaseItem&) const override { return false; }
-  void WriteBody(const TCatalogBaseItem& r, TStreamWriter& s) const override {
-    WriteBer(s, static_cast<uint32_t>(Self(r).*Field), true);
-  }
-  void Reset(TCatalogBaseItem& r) const override { Self(r).*Field = Default; }
-  bool IsDefault(const TCatalogBaseItem& r) const override { return Self(r).*Field == Default; }
-  int64_t GetInt(const TCatalogBaseItem& r) const override { return Self(r).*Field; }
-  void SetInt(TCatalogBaseItem& r, int64_t v) const override { Self(r).*Field = static_cast<int32_t>(v); }
-
- private:
-  static TQelgCharacter& Self(TCatalogBaseItem& r) { return static_cast<C&>(r); }
-  static const TQelgCharacter& Self(const TCatalogBaseItem& r) { return static_cast<const C&>(r); }
-
-  int32_t TQelgCharacter::*Field;
-  int32_t Default;
-};
-
-template <class C>
-TFieldBinding WrittenIntRow(uint32_t id, const char* name, int32_t TQelgCharacter::*field, int32_t def) {
-  TFieldBinding row;
-  row.ID = id;
-  row.Name = name;
-  row.Kind = TFieldKind::None;
-  row.IntDefault = def;
-  row.Access = std::make_shared<TWrittenIntAccess<C>>(field, def);
-  return row;
-}
-
-}  // namespace character_detail
-
 // The character rows plus the rows of the subclass C already in builder.
 // defaultSpeed is the class's reset MoveSpeed (3, the hero 4, the airship 5).
 template <class C>
@@ -99,9 +60,8 @@ TBinding CharacterBinding(TBindingOf<C> builder, int32_t defaultSpeed = TQelgCha
       .Real(84, "FlashLevel", &T::FlashLevel, 0.0)
       .Int(85, "FlashFrames", &T::FlashFrames, 0);
   TBinding built = builder.Build();
-  using character_detail::WrittenIntRow;
-  built = WithRow(built, WrittenIntRow<C>(11, "MapId", &T::MapId, 0));
-  built = WithRow(built, WrittenIntRow<C>(12, "X", &T::X, 0));
-  built = WithRow(built, WrittenIntRow<C>(13, "Y", &T::Y, 0));
-  return WithRow(built, WrittenIntRow<C>(37, "MoveSpeed", &T::MoveSpeed, defaultSpeed));
+  built = WithRow(built, AlwaysIntRow<C>(11, "MapId", &T::MapId, 0));
+  built = WithRow(built, AlwaysIntRow<C>(12, "X", &T::X, 0));
+  built = WithRow(built, AlwaysIntRow<C>(13, "Y", &T::Y, 0));
+  return WithRow(built, AlwaysIntRow<C>(37, "MoveSpeed", &T::MoveSpeed, defaultSpeed));
 }
