@@ -13,6 +13,8 @@
 #include "app/GameScenes.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "windows/MessageWindow.h"
+#include "windows/WindowsAccess.h"
 #include "audio/AudioHarmony.h"
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPartyInfo.h"
@@ -128,6 +130,32 @@ bool StartUp(TGameSession& session) {
   return true;
 }
 
+// What the windows read of the party and the hero, and where the heroes'
+// messages go.
+void WireWindows() {
+  TWindowsHooks& h = WindowsHooks();
+  h.Gold = [] { return QelgPartyInfo().Gold; };
+  h.FirstMemberId = [] {
+    const TQelgPartyInfo& party = QelgPartyInfo();
+    return party.MemberCount > 0 ? party.MemberId(0) : 0;
+  };
+  h.HeroName = [](int32_t id) { return QelgPlayer().Hero(id).Name(); };
+  h.ItemEntries = [](int32_t hero) {
+    return hero <= 0 ? QelgPartyInfo().ItemEntryCount : QelgPlayer().Hero(hero).BattleItemCount;
+  };
+  h.ItemIdAt = [](int32_t hero, int32_t i) {
+    return hero <= 0 ? QelgPartyInfo().ItemIdAt(i) : QelgPlayer().Hero(hero).BattleItemAt(i);
+  };
+  h.ItemCountAt = [](int32_t hero, int32_t i) {
+    return hero <= 0 ? QelgPartyInfo().ItemCountAt(i) : QelgPlayer().Hero(hero).BattleItemCountAt(i);
+  };
+  h.CanUseItem = [](int32_t hero, int32_t id) {
+    return hero <= 0 ? QelgPartyInfo().CanUseItem(id) : QelgPlayer().Hero(hero).CanUseItem(id);
+  };
+  h.HeroScreenY = [] { return HasQelgParty() ? QelgParty().ScreenY() : 120; };
+  BattlersHooks().QueueMessage = [](const std::string& line) { QelMessagePool().Add(line); };
+}
+
 // Main window first shown: the long-lived objects in their fixed order.
 void CreateGameObjects(TGameSession& session) {
   TVesperDraw& display = *session.Display;
@@ -224,7 +252,14 @@ void CreateGameObjects(TGameSession& session) {
   session.Teleports = std::make_unique<TQelgTeleport>();
   session.SaveData->Register(110, *session.Teleports);
   session.SaveData->ResetWorld();
-  // 8. Gap: the message pool and the message window.
+  // 8. The message pool and the message window; they draw with the system
+  // graphic and read the party through the windows' hooks.
+  if (session.System->Graphic() != nullptr) SetQelSystemGraphic(session.System->Graphic());
+  session.MessagePool = std::make_unique<TQelMessagePool>();
+  SetQelMessagePool(session.MessagePool.get());
+  session.MessageWindow = std::make_unique<TQelMessageWindow>();
+  SetQelMessageWindow(session.MessageWindow.get());
+  WireWindows();
   // 9. The nine scenes, in scene-number order.
   session.Scenes = std::make_unique<TGameScenes>();
   SetGameScenes(session.Scenes.get());
@@ -233,6 +268,13 @@ void CreateGameObjects(TGameSession& session) {
   session.Scenes->Field.AttachHero(session.Hero.get());
   session.Scenes->Field.AttachVehicles(session.Vehicles[0].get(), session.Vehicles[1].get(),
                                        session.Vehicles[2].get());
+  // Each frame on the map: the parallel common events, then after the
+  // characters the message window and the main interpreter.
+  session.Scenes->Field.Hooks().ParallelCommonEvents = [] { QelgCommonEvents().RunParallelCommonEvents(); };
+  session.Scenes->Field.Hooks().AfterCharacters = [] {
+    QelMessageWindow().Update();
+    QelgScripter().Update();
+  };
   session.Scenes->Title.NewGame = [data = session.SaveData.get()] { data->NewGame(); };
   session.SaveData->Hooks().StartNewGame = [scenes = session.Scenes.get()](const TQelMapStartPosition& start) {
     scenes->Field.StartAt(start.PartyMapID, start.PartyX, start.PartyY);
@@ -293,6 +335,10 @@ TGameSession::~TGameSession() {
   // The accessors must not outlive their objects.
   SetSceneHost(nullptr);
   SetGameScenes(nullptr);
+  SetQelMessageWindow(nullptr);
+  SetQelMessagePool(nullptr);
+  SetQelSystemGraphic(nullptr);
+  WindowsHooks() = TWindowsHooks();
   SetQelgScripter(nullptr);
   SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);

@@ -26,6 +26,8 @@ class TQelgTeleport;
 class TQelgScripter;
 class TQelgCommonEvent;
 class TGameScenes;
+class TQelMessagePool;
+class TQelMessageWindow;
 class TGameSceneHost;
 class THeadlessRunner;
 
@@ -61,6 +63,8 @@ struct TGameSession {
   // The main interpreter and the common events' running state.
   std::unique_ptr<TQelgScripter> Scripter;
   std::unique_ptr<TQelgCommonEvent> CommonEvents;
+  std::unique_ptr<TQelMessagePool> MessagePool;
+  std::unique_ptr<TQelMessageWindow> MessageWindow;
   std::unique_ptr<TGameScenes> Scenes;
   std::unique_ptr<TGameSceneHost> SceneHost;
 };

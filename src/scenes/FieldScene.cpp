@@ -15,6 +15,8 @@
 #include "world/QelgPanorama.h"
 #include "world/QelgParty.h"
 #include "world/QelgSystem.h"
+#include "windows/MessageWindow.h"
+#include "windows/WindowsAccess.h"
 #include "world/WorldAccess.h"
 
 // The characters' view of the live game while the field scene is wired in.
@@ -221,8 +223,9 @@ void TQelFieldScene::Draw() {
   // Gap: the screen tint and flash on the tileset's and panorama's colours.
   DrawTiles(false);
   DrawCharacters();
-  // Gap: weather, pictures, the map's battle animation, the message window,
-  // timers and the frame overlay.
+  // Gap: weather, pictures, the map's battle animation.
+  if (HasQelMessageWindow()) QelMessageWindow().Draw(board);
+  // Gap: timers and the frame overlay.
 }
 
 void TQelFieldScene::DrawTiles(bool starPass) {

@@ -10,6 +10,9 @@
 
 #include "database/DataBase.h"
 #include "files/MapTree.h"
+#include "database/CommonEvent.h"
+#include "world/QelgSystem.h"
+#include "files/SaveData.h"
 #include "files/MapUnit.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
@@ -221,6 +224,46 @@ TEST_F(KestrelRun, LoadingAnEmptySlotIsAnError) {
   TRun run = Run(Headless("--load-slot 7 --frames 30"));
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_NE(run.Err.find("The save slot 7 holds no game."), std::string::npos) << run.Err;
+}
+
+TEST_F(KestrelRun, AutostartCommonEventVariablesReachTheSave) {
+  // An automatic common event runs a table of variable operations on the map;
+  // the save at the end of the run holds their results.
+  TQelDataBase database;
+  database.Reset();
+  TQelCommonEventItem& sums = database.CommonEvent.GetOrCreate(1);
+  sums.Trigger = TQelCommonEventItem::kAutomatic;
+  sums.Script.Clear();
+  auto line = [&sums](std::initializer_list<int32_t> args) {
+    TQelEventScriptLine& l = sums.Script.Add();
+    l.Code = 10220;
+    for (int32_t a : args) l.Args.push_back(a);
+  };
+  line({0, 1, 1, 0, 0, 100});      // V1 = 100
+  line({0, 1, 1, 1, 0, 9999999});  // V1 += 9999999: clamped to 9999999
+  line({0, 2, 2, 0, 0, -7});       // V2 = -7
+  line({0, 2, 2, 4, 0, 2});        // V2 /= 2: -3, toward zero
+  line({1, 3, 5, 0, 0, 7});        // V3..V5 = 7
+  line({0, 4, 4, 5, 0, -3});       // V4 %= -3: 1
+  line({0, 5, 5, 3, 1, 1});        // V5 *= V1: clamped to 9999999
+  sums.Script.Add();               // the closing line
+  std::vector<uint8_t> bytes = database.SaveToBytes();
+  Root.Write("Game/Kestrel.qdb", std::string(bytes.begin(), bytes.end()));
+
+  TRun run = Run(Headless("--frames 60 --save-on-exit 1"));
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  TQelgSystem system;
+  TQelMapTree tree;
+  TQelgSaveData data(tree);
+  data.Register(101, system);
+  TSaveLocation location;
+  location.GameFolder = Game;
+  location.GameFolderName = "Game";
+  data.SetLocation(location);
+  ASSERT_TRUE(data.LoadGame(1));
+  const std::vector<int32_t> expected = {9999999, -3, 7, 1, 9999999};
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(system.GetVariable(static_cast<int32_t>(i + 1)), expected[i]) << "variable " << i + 1;
 }
 
 }  // namespace
