@@ -141,7 +141,7 @@ inline uint32_t ReadBer(TStreamReader& stream) {
 // Writes the shortest BER form of value; with withLengthPrefix, one byte with
 // the number of BER bytes comes first (the form of an integer chunk's payload).
 inline void WriteBer(TStreamWriter& stream, uint32_t value, bool withLengthPrefix = false) {
-  uint8_t bytes[6];
+  uint8_t bytes[6] = {};  // zeroed: gcc otherwise reports bytes[0] as maybe unset
   const int count = EncodeBer(value, bytes + 1);
   if (withLengthPrefix) {
     bytes[0] = static_cast<uint8_t>(count);
