@@ -49,6 +49,8 @@ TEST_F(TBattlersSaveTest, PartyAndHeroesRoundTrip) {
   hero.AddCondition(kPoison);
   hero.ChangeCommand(2, false);
   hero.Row = 1;
+  // Reading the list replaces its elements, so keep what is compared later.
+  const int32_t level = hero.Level;
 
   const std::vector<uint8_t> partyBytes = Party.ToBytes();
   TStreamWriter heroStream;
@@ -67,7 +69,7 @@ TEST_F(TBattlersSaveTest, PartyAndHeroesRoundTrip) {
   EXPECT_EQ(Party.ToBytes(), partyBytes);
   const TQelgPlayerItem& back = Hero(3);
   EXPECT_EQ(back.Name(), "Renamed");
-  EXPECT_EQ(back.Level, hero.Level);
+  EXPECT_EQ(back.Level, level);
   EXPECT_EQ(back.EquipmentAt(0), kSword);
   EXPECT_TRUE(back.HasSkill(kBlaze));
   EXPECT_TRUE(back.HasCondition(kPoison));
