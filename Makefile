@@ -35,7 +35,7 @@ asan: bootstrap-test
 
 fuzz: bootstrap-test
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DKESTREL_FUZZ=ON -DKESTREL_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(FUZZ) -j $(JOBS)
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
