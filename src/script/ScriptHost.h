@@ -78,14 +78,20 @@ class TQelgScriptHost {
 
   // --- Heroes, monsters, items.
   // The conditional branch's hero test (sub-type 0 to 6).
-  virtual bool HeroCondition(int32_t /*hero*/, int32_t /*subType*/, int32_t /*value*/, const std::string& /*text*/) {
-    return false;
-  }
+  virtual bool HeroCondition(int32_t hero, int32_t subType, int32_t value, const std::string& text);
   // Value `which` (level, experience, ... equipment slot 4) of a hero.
-  virtual int32_t HeroValue(int32_t /*hero*/, int32_t /*which*/) { return 0; }
-  virtual int32_t MonsterValue(int32_t /*index*/, int32_t /*which*/) { return 0; }
+  virtual int32_t HeroValue(int32_t hero, int32_t which);
+  // Value `which` (HP, SP, max HP, max SP, attack ... agility) of the
+  // monster at a position of the battle; 0 outside battles.
+  virtual int32_t MonsterValue(int32_t index, int32_t which);
   // Copies of the item worn by the members.
-  virtual int32_t EquippedCount(int32_t /*itemId*/) { return 0; }
+  virtual int32_t EquippedCount(int32_t itemId);
+  // The hero's map sprite follows the party's leader.
+  virtual void RefreshHeroSprite();
+  // Vehicle 0 boat, 1 ship, 2 airship takes a sprite of a character set.
+  virtual void ChangeVehicleSprite(int32_t vehicle, const std::string& file, int32_t index);
+  // On the field: the game ends when no member of a party is alive.
+  virtual void CheckGameOver() {}
 
   // --- Media and the inn.
   virtual bool MusicLooped() { return false; }

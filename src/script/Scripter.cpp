@@ -8,6 +8,7 @@
 #include "database/CommonEvent.h"
 #include "files/BindingRows.h"
 #include "input/MultiInput.h"
+#include "script/HeroCommands.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptHost.h"
 #include "shell/Errors.h"
@@ -28,6 +29,7 @@ TCommandTable& CommandTable() {
   if (!CoreAdded) [[unlikely]] {
     CoreAdded = true;
     AddCoreScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
+    AddHeroScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
   }
   return Table;
 }
