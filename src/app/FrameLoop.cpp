@@ -12,6 +12,8 @@
 #include "shell/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/Singletons.h"
+#include "windows/MessageWindow.h"
+#include "windows/WindowsAccess.h"
 #include "world/QelgSystem.h"
 
 namespace {
@@ -58,7 +60,10 @@ void ResetGame() {
   StartSlot = 0;
   const bool loaded = slot > 0 && !BattleTestMode() && QelgSaveData().LoadGame(slot);
   if (slot > 0 && !loaded) throw EFileError("The save slot " + std::to_string(slot) + " holds no game.");
-  // Gap: clear the message pool and reset the message window once they exist.
+  // Lines queued by the battle or a level-up and the shown message belong
+  // to the game that is left.
+  if (HasQelMessagePool()) QelMessagePool().Clear();
+  if (HasQelMessageWindow()) QelMessageWindow().Reset();
   GameScenes().ResetAll();
   // Holding F12 keeps the game here until the key is released.
   while (display.KeyHeld(EKey::F12)) display.WaitFrame();

@@ -125,6 +125,15 @@ void TQelMessageWindow::Hide() {
   TQelWindow::Hide();
 }
 
+void TQelMessageWindow::Reset() {
+  Hide();
+  ResetPage();
+  Position = 0;
+  Price = 0;
+  Cursor = TopRow = ScrollOffset = 0;
+  FrameCount = BlinkStart = 0;
+}
+
 void TQelMessageWindow::Update() {
   if (!HasImage()) return;
   TQelWindow::Update();

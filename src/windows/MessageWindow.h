@@ -34,6 +34,10 @@ class TQelMessageWindow : public TQelWindow {
   // Opens the money box (on the field only).
   void ShowGold();
 
+  // Back to the state of a new run: hidden with its gold box, no page, no
+  // price, the next message opening with its animation.
+  void Reset();
+
   void Close() override;
   void Hide() override;
   void Update() override;

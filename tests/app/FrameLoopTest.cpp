@@ -9,12 +9,15 @@
 #include "files/MapTree.h"
 #include "files/FilesAccess.h"
 #include "files/SaveData.h"
+#include "graphics/GR_System.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/Singletons.h"
+#include "windows/MessageWindow.h"
+#include "windows/WindowsAccess.h"
 #include "world/QelgSystem.h"
 
 namespace {
@@ -111,6 +114,42 @@ TEST_F(FrameLoop, LaggingSkipsDrawingButNotUpdating) {
   EXPECT_EQ(presents[52], presents[50]);
   EXPECT_EQ(presents[79] - presents[78], 1u);
   EXPECT_EQ(System.FrameCounter, 60u);
+}
+
+TEST_F(FrameLoop, ResetClearsThePoolAndHidesTheMessage) {
+  Start("");
+  TQelSystemGraphic skin;
+  TQelMessagePool pool;
+  TQelMessageWindow window;
+  window.UseSystemGraphic(&skin);
+  window.GoldWindow.UseSystemGraphic(&skin);
+  SetQelMessagePool(&pool);
+  SetQelMessageWindow(&window);
+  // A message of the game being left: a shown window with an inn's price,
+  // a gold box and a queued battle line.
+  System.SceneNumber = snField;
+  window.OpenMessage();
+  window.AddLine("\\$Two nights?");
+  window.AddChoice("Yes");
+  window.PriceCheck = true;
+  window.Price = 80;
+  pool.Add("Alex gained a level.");
+  ASSERT_TRUE(window.HasImage());
+  ASSERT_TRUE(window.GoldWindow.HasImage());
+  RunFrames(5);
+  EXPECT_EQ(pool.Count(), 0);
+  EXPECT_FALSE(window.HasImage());
+  EXPECT_FALSE(window.GoldWindow.HasImage());
+  EXPECT_EQ(window.LineCount(), 0);
+  EXPECT_EQ(window.ItemCount, 0);
+  EXPECT_FALSE(window.PriceCheck);
+  EXPECT_EQ(window.Price, 0);
+  // The next message opens with its animation again.
+  EXPECT_FALSE(window.WasOpen);
+  window.OpenMessage();
+  EXPECT_EQ(window.OpenFrame, 1);
+  SetQelMessageWindow(nullptr);
+  SetQelMessagePool(nullptr);
 }
 
 TEST_F(FrameLoop, BattleTestEndsTheLoopWhenTheBattleIsLeft) {
