@@ -95,23 +95,16 @@ void ChangeParty(TScripter& s, TFrame&, const TLine& line) {
 
 // --- The hero family.
 
-void ChangeExperience(TScripter& s, TFrame&, const TLine& line) {
+// Experience (10410) and levels (10420): gain with or without the level-up
+// messages, or lose.
+template <void (TQelgPlayerItem::*Gain)(int32_t, bool), void (TQelgPlayerItem::*Lose)(int32_t)>
+void ChangeGrowth(TScripter& s, TFrame&, const TLine& line) {
   const int32_t amount = s.OperandPair(line.Arg(3), line.Arg(4));
   const bool gain = line.Arg(2) == 0;
   const bool messages = line.Arg(5) != 0;
   ForEachHero(s, line, [&](TQelgPlayerItem& hero) {
-    if (gain) hero.GainExp(amount, messages);
-    else hero.LoseExp(amount);
-  });
-}
-
-void ChangeLevel(TScripter& s, TFrame&, const TLine& line) {
-  const int32_t amount = s.OperandPair(line.Arg(3), line.Arg(4));
-  const bool gain = line.Arg(2) == 0;
-  const bool messages = line.Arg(5) != 0;
-  ForEachHero(s, line, [&](TQelgPlayerItem& hero) {
-    if (gain) hero.GainLevels(amount, messages);
-    else hero.LoseLevels(amount);
+    if (gain) (hero.*Gain)(amount, messages);
+    else (hero.*Lose)(amount);
   });
 }
 
@@ -258,8 +251,8 @@ int32_t EquipSlotFor(const TQelgPlayerItem& hero, const TQelItemItem& item) {
 
 void AddHeroScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {
   add(10330, ChangeParty);
-  add(10410, ChangeExperience);
-  add(10420, ChangeLevel);
+  add(10410, ChangeGrowth<&TQelgPlayerItem::GainExp, &TQelgPlayerItem::LoseExp>);
+  add(10420, ChangeGrowth<&TQelgPlayerItem::GainLevels, &TQelgPlayerItem::LoseLevels>);
   add(10430, ChangeParameter);
   add(10440, ChangeSkills);
   add(10450, ChangeEquipment);

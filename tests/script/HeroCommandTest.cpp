@@ -1,0 +1,301 @@
+// The party and hero commands, checked on the hero records as a save reads
+// them back.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScriptBuilder.h"
+#include "ScriptFixture.h"
+#include "battlers/BattlersFixture.h"
+#include "script/HeroCommands.h"
+
+namespace {
+
+// The fake host over the battlers fixture's party and system state, counting
+// the field's game-over checks and the sprite refreshes.
+class THeroHost : public TFakeScriptHost {
+ public:
+  TQelgPartyInfo* PartyRecord = nullptr;
+  TQelgSystem* SystemRecord = nullptr;
+  int32_t GameOverChecks = 0;
+  int32_t SpriteRefreshes = 0;
+  std::vector<std::string> VehicleSprites;
+
+  TQelgPartyInfo& Party() override { return *PartyRecord; }
+  TQelgSystem& System() override { return *SystemRecord; }
+  void CheckGameOver() override { ++GameOverChecks; }
+  void RefreshHeroSprite() override { ++SpriteRefreshes; }
+  void ChangeVehicleSprite(int32_t vehicle, const std::string& file, int32_t index) override {
+    VehicleSprites.push_back(std::to_string(vehicle) + ":" + file + ":" + std::to_string(index));
+  }
+};
+
+class THeroCommandTest : public TBattlersTest {
+ protected:
+  void SetUp() override {
+    TBattlersTest::SetUp();
+    Host.PartyRecord = &Party;
+    Host.SystemRecord = &System;
+    SetScriptHost(&Host);
+  }
+  void TearDown() override {
+    SetScriptHost(nullptr);
+    TBattlersTest::TearDown();
+  }
+
+  void Run(const TQelEventScriptList& list) {
+    TQelgScripter main;
+    main.Start(0, list);
+    for (int32_t frames = 0; main.IsRunning() && frames < 100; ++frames) main.Update();
+  }
+  void RunOne(int32_t code, std::vector<int32_t> args, std::string text = {}) {
+    TScriptBuilder b;
+    b.Cmd(code, std::move(args), std::move(text));
+    Run(b.Build());
+  }
+
+  // The hero records as a save file holds them, read back into fresh ones.
+  const TQelgPlayerItem& Saved(int32_t id) {
+    TStreamWriter out;
+    Heroes.Write(out);
+    const std::vector<uint8_t> bytes = out.Bytes();
+    TStreamReader in(bytes);
+    SavedHeroes.Read(in);
+    return SavedHeroes.Hero(id);
+  }
+
+  THeroHost Host;
+  TQelgPlayer SavedHeroes;
+};
+
+// One hero command on hero 1 (a level-1 party leader with 110 HP, 21 SP,
+// defence 21, spirit 31 and a sword, a dagger and a shield in the bag).
+struct THeroCase {
+  const char* Name;
+  int32_t Code;
+  std::vector<int32_t> Args;
+  std::function<void(const TQelgPlayerItem& saved, const TQelgPartyInfo& party)> Check;
+  std::string Text = {};
+};
+
+TEST_F(THeroCommandTest, EachCommandChangesTheSavedHero) {
+  using H = const TQelgPlayerItem&;
+  using P = const TQelgPartyInfo&;
+  const THeroCase cases[] = {
+      {"gain experience", 10410, {1, 1, 0, 0, 1500, 0},
+       [](H h, P) { EXPECT_EQ(h.Level, 3); EXPECT_EQ(h.Experience, 1500); }},
+      {"gain experience from a variable, whole party", 10410, {0, 0, 0, 1, 7, 0},
+       [](H h, P) { EXPECT_EQ(h.Experience, 600); EXPECT_EQ(h.Level, 2); }},
+      {"lose experience stops at 0", 10410, {1, 1, 1, 0, 100, 0},
+       [](H h, P) { EXPECT_EQ(h.Experience, 0); EXPECT_EQ(h.Level, 1); }},
+      {"gain levels learns the skills on the way", 10420, {1, 1, 0, 0, 4, 0},
+       [](H h, P) { EXPECT_EQ(h.Level, 5); EXPECT_EQ(h.Experience, 4200); EXPECT_TRUE(h.HasSkill(kHeal)); }},
+      {"lose levels from level 1 stays at 1", 10420, {1, 1, 1, 0, 3, 0}, [](H h, P) { EXPECT_EQ(h.Level, 1); }},
+      {"raise max HP", 10430, {1, 1, 0, 0, 0, 50},
+       [](H h, P) { EXPECT_EQ(h.MaxHpBonus, 50); EXPECT_EQ(h.MaxHp(), 160); EXPECT_EQ(h.Hp, 110); }},
+      {"lower attack", 10430, {1, 1, 1, 2, 0, 5}, [](H h, P) { EXPECT_EQ(h.AttackBonus, -5); }},
+      {"lower agility by the most negative amount", 10430, {1, 1, 1, 5, 0, INT_MIN},
+       [](H h, P) { EXPECT_EQ(h.AgilityBonus, 999); }},
+      {"an unknown parameter changes nothing", 10430, {1, 1, 0, 6, 0, 5},
+       [](H h, P) { EXPECT_EQ(h.MaxHpBonus + h.AttackBonus + h.AgilityBonus, 0); }},
+      {"learn a skill", 10440, {1, 1, 0, 0, kBlaze}, [](H h, P) { EXPECT_TRUE(h.HasSkill(kBlaze)); }},
+      {"forget a skill", 10440, {1, 1, 1, 0, kFire}, [](H h, P) { EXPECT_FALSE(h.HasSkill(kFire)); }},
+      {"equip a weapon from the bag", 10450, {1, 1, 0, 0, kSword},
+       [](H h, P p) { EXPECT_EQ(h.EquipmentAt(0), kSword); EXPECT_EQ(p.ItemCount(kSword), 0); }},
+      {"equip a shield by its kind", 10450, {1, 1, 0, 0, kShield}, [](H h, P) { EXPECT_EQ(h.EquipmentAt(1), kShield); }},
+      {"something that is no equipment is ignored", 10450, {1, 1, 0, 0, kPotion},
+       [](H h, P p) { EXPECT_FALSE(h.IsEquipped(kPotion)); EXPECT_EQ(p.ItemCount(kPotion), 1); }},
+      {"lose HP", 10460, {1, 1, 1, 0, 30, 0}, [](H h, P) { EXPECT_EQ(h.Hp, 80); }},
+      {"damage that may not kill leaves 1", 10460, {1, 1, 1, 0, 999, 0},
+       [](H h, P) { EXPECT_EQ(h.Hp, 1); EXPECT_FALSE(h.HasCondition(kDeath)); }},
+      {"damage that may kill", 10460, {1, 1, 1, 0, 999, 1},
+       [](H h, P) { EXPECT_EQ(h.Hp, 0); EXPECT_TRUE(h.HasCondition(kDeath)); }},
+      {"lose SP", 10470, {1, 1, 1, 0, 5}, [](H h, P) { EXPECT_EQ(h.Sp, 16); }},
+      {"add a condition", 10480, {1, 1, 0, kPoison}, [](H h, P) { EXPECT_EQ(h.ConditionTurnsOf(kPoison), 1); }},
+      {"simulated attack: 100 - 21 - 31", 10500, {1, 1, 100, 400, 800, 0, 1, 3},
+       [](H h, P) { EXPECT_EQ(h.Hp, 110 - 48); }},
+      {"simulated attack weaker than the defence does nothing", 10500, {1, 1, 10, 400, 800, 0, 0, 0},
+       [](H h, P) { EXPECT_EQ(h.Hp, 110); }},
+      {"rename", 10610, {1}, [](H h, P) { EXPECT_EQ(h.Name(), "Alder"); }, "Alder"},
+      {"the database name stores the stand-in", 10610, {1}, [](H h, P) { EXPECT_EQ(h.NameText, "\x01"); }, "Hero1"},
+      {"title", 10620, {1}, [](H h, P) { EXPECT_EQ(h.Title(), "Ranger"); }, "Ranger"},
+      {"sprite", 10630, {1, 3, 1},
+       [](H h, P) { EXPECT_EQ(h.SpriteFile(), "Walker"); EXPECT_EQ(h.SpriteIndex(), 3); EXPECT_EQ(h.SpriteTransparency(), 3); },
+       "Walker"},
+      {"face", 10640, {1, 6}, [](H h, P) { EXPECT_EQ(h.FaceFile(), "Faces2"); EXPECT_EQ(h.FaceIndex(), 6); }, "Faces2"},
+  };
+  for (const THeroCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetWorld();
+    for (int32_t item : {kSword, kDagger, kShield, kPotion}) Party.GainItem(item, 1);
+    System.SetVariable(7, 600);
+    RunOne(c.Code, c.Args, c.Text);
+    c.Check(Saved(1), Party);
+  }
+}
+
+TEST_F(THeroCommandTest, SimulatedAttackStoresTheDamage) {
+  RunOne(10500, {1, 1, 100, 400, 800, 0, 1, 3});
+  EXPECT_EQ(System.GetVariable(3), 48);
+  RunOne(10500, {1, 1, 100, 400, 800, 0, 0, 4});
+  EXPECT_EQ(System.GetVariable(4), 0);
+}
+
+TEST_F(THeroCommandTest, HeroesChosenByNumberVariableOrParty) {
+  Party.AddMember(2);
+  System.SetVariable(9, 3);
+  RunOne(10470, {0, 0, 1, 0, 10});  // the whole party loses 10 SP
+  RunOne(10460, {2, 9, 1, 0, 7, 0});  // hero 3 by variable 9
+  RunOne(10460, {1, 2, 1, 0, 4, 0});  // hero 2 by number
+  RunOne(10460, {7, 1, 1, 0, 4, 0});  // no such selector
+  EXPECT_EQ(Saved(1).Sp, 11);
+  EXPECT_EQ(Saved(2).Sp, 11);
+  EXPECT_EQ(Saved(3).Sp, 21);
+  EXPECT_EQ(Saved(3).Hp, 103);
+  EXPECT_EQ(Saved(2).Hp, 106);
+  EXPECT_EQ(Saved(1).Hp, 110);
+  EXPECT_THROW(RunOne(10460, {1, 42, 1, 0, 4, 0}), EReferenceError);
+  System.SetVariable(9, 0);
+  EXPECT_THROW(RunOne(10490, {2, 9}), EReferenceError);
+}
+
+TEST_F(THeroCommandTest, TheFieldChecksForTheEndOfTheGame) {
+  RunOne(10460, {0, 0, 1, 0, 999, 1});
+  EXPECT_EQ(Host.GameOverChecks, 1);
+  InScene(snBattle);
+  RunOne(10460, {0, 0, 1, 0, 999, 1});
+  EXPECT_EQ(Host.GameOverChecks, 1);
+  // An empty party and the whole party: nothing at all happens.
+  InScene(snField);
+  Party.RemoveMember(1);
+  RunOne(10490, {0, 0});
+  EXPECT_EQ(Host.GameOverChecks, 1);
+  EXPECT_EQ(Saved(1).Hp, 0);
+}
+
+TEST_F(THeroCommandTest, LevelUpMessagesOnlyWhenAsked) {
+  RunOne(10420, {1, 1, 0, 0, 4, 0});
+  EXPECT_TRUE(Messages.empty());
+  RunOne(10410, {1, 1, 0, 0, 600, 1});  // 4800: level 6 needs 6000
+  EXPECT_TRUE(Messages.empty());
+  RunOne(10410, {1, 1, 0, 0, 1800, 1});  // 6600: level 6
+  EXPECT_EQ(Messages, (std::vector<std::string>{"Hero1  Lv\x01" "6\x01 up!", ""}));
+}
+
+TEST_F(THeroCommandTest, RemovingEquipmentNamesAValidSlotOrAll) {
+  Party.GainItem(kSword, 1);
+  Party.GainItem(kArmour, 1);
+  Party.GainItem(kRing, 1);
+  RunOne(10450, {1, 1, 0, 0, kSword});
+  RunOne(10450, {1, 1, 0, 0, kArmour});
+  RunOne(10450, {1, 1, 0, 0, kRing});
+  for (int32_t slot : {-1, 6, 9999, INT_MIN}) RunOne(10450, {1, 1, 1, slot});
+  EXPECT_EQ(Saved(1).Equipment, (std::array<uint16_t, 5>{kSword, 0, kArmour, 0, kRing}));
+  RunOne(10450, {1, 1, 1, 2});
+  EXPECT_EQ(Saved(1).Equipment, (std::array<uint16_t, 5>{kSword, 0, 0, 0, kRing}));
+  RunOne(10450, {1, 1, 1, 5});
+  EXPECT_EQ(Saved(1).Equipment, (std::array<uint16_t, 5>{}));
+  EXPECT_EQ(Party.ItemCount(kSword) + Party.ItemCount(kArmour) + Party.ItemCount(kRing), 3);
+  EXPECT_THROW(RunOne(10450, {1, 1, 0, 0, 77}), EReferenceError);
+}
+
+TEST_F(THeroCommandTest, ASecondWeaponGoesToTheFreeHand) {
+  TQelgPlayerItem& hero = Hero(2);  // may hold two weapons
+  struct TCase {
+    const char* Name;
+    int32_t Held, Shield, New, Slot;
+  };
+  const TCase cases[] = {
+      {"empty hands: the first", 0, 0, kSword, 0},
+      {"one-handed in the first: the second", kSword, 0, kDagger, 1},
+      {"the second hand taken: the first", kSword, kDagger, kSword, 0},
+      {"a two-handed new weapon: the first", kSword, 0, kAxe, 0},
+      {"a two-handed held weapon: the first", kAxe, 0, kDagger, 0},
+      {"armour keeps its own slot", kSword, 0, kArmour, 2},
+  };
+  for (const TCase& c : cases) {
+    hero.Equipment = {static_cast<uint16_t>(c.Held), static_cast<uint16_t>(c.Shield), 0, 0, 0};
+    EXPECT_EQ(EquipSlotFor(hero, Db->Item.Get(c.New)), c.Slot) << c.Name;
+  }
+  EXPECT_EQ(EquipSlotFor(Hero(1), Db->Item.Get(kDagger)), 0);  // one hand only
+  EXPECT_EQ(EquipSlotFor(Hero(1), Db->Item.Get(kPotion)), -1);
+}
+
+TEST_F(THeroCommandTest, PartyChangesRefreshTheSpriteAndTheEvents) {
+  System.SetVariable(2, 3);
+  RunOne(10330, {0, 0, 2});
+  RunOne(10330, {0, 1, 2});
+  RunOne(10330, {1, 0, 1});
+  RunOne(10330, {5, 0, 2});  // no such operation
+  EXPECT_EQ(Party.Members, (std::vector<uint16_t>{2, 3}));
+  EXPECT_EQ(Host.SpriteRefreshes, 3);
+  EXPECT_EQ(Host.Refreshes, 3);
+  EXPECT_EQ(Host.GameOverChecks, 3);
+  EXPECT_THROW(RunOne(10330, {0, 0, 12}), EReferenceError);
+  EXPECT_EQ(Party.MemberCount, 2);
+}
+
+TEST_F(THeroCommandTest, FaceReloadsOnlyItsMembersAndVehiclesTakeTheirSprite) {
+  RunOne(10640, {1, 2}, "Faces");
+  EXPECT_EQ(Saved(1).FaceFile(), "Faces");
+  RunOne(10630, {1, 0, 0}, "Walker");
+  EXPECT_EQ(Host.SpriteRefreshes, 1);
+  RunOne(10650, {2, 5}, "Ships");
+  EXPECT_EQ(Host.VehicleSprites, (std::vector<std::string>{"2:Ships:5"}));
+}
+
+TEST_F(THeroCommandTest, FullRecoveryAfterDeath) {
+  RunOne(10460, {1, 1, 1, 0, 999, 1});
+  RunOne(10480, {1, 1, 0, kPoison});
+  RunOne(10470, {1, 1, 1, 0, 99});
+  RunOne(10490, {1, 1});
+  const TQelgPlayerItem& saved = Saved(1);
+  EXPECT_EQ(saved.Hp, 110);
+  EXPECT_EQ(saved.Sp, 21);
+  EXPECT_FALSE(saved.HasCondition(kDeath));
+  EXPECT_FALSE(saved.HasCondition(kPoison));
+}
+
+// --- The damage of the simulated attack.
+
+struct TAttackCase {
+  const char* Name;
+  int32_t Power, DefenceFactor, SpiritFactor, Variance, Defence, Spirit;
+  bool Highest;  // the random draw is its highest value, else 0
+  int32_t Expected;
+};
+
+TEST(SimulatedAttackDamage, Table) {
+  const TAttackCase cases[] = {
+      {"defence factor 400 subtracts the defence", 100, 400, 0, 0, 50, 0, false, 50},
+      {"spirit factor 800 subtracts the spirit", 100, 0, 800, 0, 0, 30, false, 70},
+      {"each product truncates on its own", 100, 1, 1, 0, 399, 799, false, 100},
+      {"never below 0", 10, 400, 800, 0, 999, 999, false, 0},
+      {"variance: lowest", 10, 0, 0, 10, 0, 0, false, 5},
+      {"variance: highest", 10, 0, 0, 10, 0, 0, true, 15},
+      {"variance on 0 damage still spreads by 1", 0, 0, 0, 5, 0, 0, true, 1},
+      {"a wide spread never heals", 10, 0, 0, 1000, 0, 0, false, 0},
+      {"a negative variance is none", 10, 0, 0, -50, 0, 0, true, 10},
+      {"huge factors do not wrap", INT_MAX, INT_MIN, INT_MIN, 0, 999, 999, false, INT_MAX},
+      {"huge products of the variance do not wrap", INT_MAX, 0, 0, INT_MAX, 0, 0, true, INT_MAX},
+      {"huge negative products do not wrap", INT_MIN, INT_MAX, INT_MAX, INT_MAX, 999, 999, true, 1},
+  };
+  for (const TAttackCase& c : cases) {
+    int64_t asked = -1;
+    const auto draw = [&](int64_t n) {
+      asked = n;
+      return c.Highest ? n - 1 : 0;
+    };
+    EXPECT_EQ(SimulatedAttackDamage(c.Power, c.DefenceFactor, c.SpiritFactor, c.Variance, c.Defence, c.Spirit, draw),
+              c.Expected)
+        << c.Name;
+    if (c.Variance <= 0) {
+      EXPECT_EQ(asked, -1) << c.Name;
+    }
+  }
+}
+
+}  // namespace
