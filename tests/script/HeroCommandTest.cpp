@@ -259,6 +259,92 @@ TEST_F(THeroCommandTest, FullRecoveryAfterDeath) {
   EXPECT_FALSE(saved.HasCondition(kPoison));
 }
 
+// --- The host's questions about heroes and monsters.
+
+TEST_F(THeroCommandTest, ConditionalBranchOnAHero) {
+  Party.GainItem(kSword, 1);
+  Hero(1).Equip(0, kSword);
+  Hero(1).AddCondition(kPoison);
+  Hero(1).Hp = 70;
+  struct TCase {
+    int32_t Hero, SubType, Value;
+    const char* Text;
+    bool Holds;
+  };
+  const TCase cases[] = {
+      {1, 0, 0, "", true},      {2, 0, 0, "", false},        {42, 0, 0, "", false},
+      {1, 1, 0, "Hero1", true}, {1, 1, 0, "Hero2", false},   {1, 2, 1, "", true},
+      {1, 2, 2, "", false},     {1, 3, 70, "", true},        {1, 3, 71, "", false},
+      {1, 4, kFire, "", true},  {1, 4, kHeal, "", false},    {1, 5, kSword, "", true},
+      {2, 5, kSword, "", false}, {1, 6, kPoison, "", true},  {1, 6, kSleep, "", false},
+      {1, 6, 0, "", false},     {1, 7, 0, "", false},        {1, -1, 0, "", false},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Host.HeroCondition(c.Hero, c.SubType, c.Value, c.Text), c.Holds)
+        << c.Hero << " " << c.SubType << " " << c.Value;
+  }
+  EXPECT_THROW(Host.HeroCondition(42, 2, 1, ""), EReferenceError);
+
+  TScriptBuilder b;
+  b.If({5, 1, 3, 50}).SetVar(1, 0, 1).Else().SetVar(1, 0, 2).End();
+  b.If({5, 1, 3, 90}).SetVar(2, 0, 1).Else().SetVar(2, 0, 2).End();
+  Run(b.Build());
+  EXPECT_EQ(System.GetVariable(1), 1);
+  EXPECT_EQ(System.GetVariable(2), 2);
+}
+
+TEST_F(THeroCommandTest, VariablesReadHeroValues) {
+  Party.GainItem(kSword, 1);
+  Party.GainItem(kRing, 2);
+  Hero(1).Equip(0, kSword);
+  Hero(1).Equip(4, kRing);
+  Hero(1).GainExp(700, false);
+  Hero(1).Sp = 9;
+  // Level 2: HP 120, SP 22, attack 12 + 10, defence 22, spirit 32, agility 42 + 3.
+  const int32_t expected[] = {2, 700, 110, 9, 120, 22, 22, 22, 32, 45, kSword, 0, 0, 0, kRing, 0};
+  for (int32_t which = 0; which <= 15; ++which) {
+    TScriptBuilder b;
+    b.Cmd(10220, {0, 5, 5, 0, 5, 1, which});
+    Run(b.Build());
+    EXPECT_EQ(System.GetVariable(5), expected[which]) << which;
+  }
+  TScriptBuilder b;
+  b.Cmd(10220, {0, 6, 6, 0, 4, kRing, 1})    // rings worn by the party
+      .Cmd(10220, {0, 7, 7, 0, 4, kRing, 0})  // rings in the bag
+      .Cmd(10220, {0, 8, 8, 0, 5, 2, 0});     // a hero outside the party
+  Run(b.Build());
+  EXPECT_EQ(System.GetVariable(6), 1);
+  EXPECT_EQ(System.GetVariable(7), 1);
+  EXPECT_EQ(System.GetVariable(8), 1);
+  TScriptBuilder missing;
+  missing.Cmd(10220, {0, 8, 8, 0, 5, 99, 0});
+  EXPECT_THROW(Run(missing.Build()), EReferenceError);
+}
+
+// A battle of one monster: hero 3's record stands in for it.
+class TOneMonsterRoster : public TQelgBattleRoster {
+ public:
+  explicit TOneMonsterRoster(TQelgUnitItem* monster) : Monster(monster) {}
+  int32_t MonsterCount() const override { return 2; }
+  TQelgUnitItem* MonsterAt(int32_t position) const override { return position == 0 ? Monster : nullptr; }
+  int32_t AttackDamage(const TQelgUnitItem&, const TQelgUnitItem&) const override { return 0; }
+  int32_t SkillDamage(const TQelgUnitItem&, const TQelgUnitItem&, int32_t) const override { return 0; }
+  TQelgUnitItem* Monster;
+};
+
+TEST_F(THeroCommandTest, VariablesReadMonsterValuesInBattle) {
+  TQelgUnitItem& monster = Hero(3);
+  monster.Hp = 77;
+  EXPECT_EQ(Host.MonsterValue(0, 0), 0);  // no battle
+  TOneMonsterRoster roster(&monster);
+  SetBattleRoster(&roster);
+  const int32_t expected[] = {77, 21, 110, 21, 11, 21, 31, 41, 0};
+  for (int32_t which = 0; which <= 8; ++which) EXPECT_EQ(Host.MonsterValue(0, which), expected[which]) << which;
+  EXPECT_EQ(Host.MonsterValue(1, 0), 0);  // an empty position
+  EXPECT_EQ(Host.MonsterValue(2, 0), 0);
+  EXPECT_EQ(Host.MonsterValue(-1, 0), 0);
+}
+
 // --- The damage of the simulated attack.
 
 struct TAttackCase {
