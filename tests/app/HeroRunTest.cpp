@@ -1,0 +1,177 @@
+// A headless run of the program in which an automatic common event changes
+// the party leader: level, experience, equipment, parameters, HP and SP.
+// The save written at the end holds the values worked out by hand below.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "battlers/BattlersAccess.h"
+#include "battlers/QelgPartyInfo.h"
+#include "battlers/QelgPlayer.h"
+#include "database/CommonEvent.h"
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
+#include "files/MapTree.h"
+#include "files/MapUnit.h"
+#include "files/SaveData.h"
+#include "shell/TempFolder.h"
+#include "world/QelgSystem.h"
+
+namespace {
+
+constexpr int32_t kSword = 1;
+constexpr int32_t kMail = 2;
+
+class HeroRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Game = Root.MakeFolder("Game");
+    TQelMapTree tree;
+    TQelMapTreeItem& item = tree.GetOrCreate(1);
+    item.ItemType = 1;
+    item.Name = "Start";
+    tree.StartPositions().PartyMapID = 1;
+    tree.StartPositions().PartyX = 2;
+    tree.StartPositions().PartyY = 2;
+    WriteBytes("Game/Kestrel.qmt", tree.WriteFile());
+    TQelMap unit;
+    unit.Reset();
+    unit.ChipSetID = 1;
+    unit.Width = 20;
+    unit.Height = 15;
+    unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
+    unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
+    WriteBytes("Game/Map0001.qmu", unit.WriteFile());
+    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Hero Quest\nFullPackageFlag=1\n");
+
+    Db.Reset();
+    TQelPlayerItem& hero = Db.Player.GetOrCreate(1);
+    hero.Name = "Alder";
+    hero.InitialLevel = 1;
+    hero.MaxLevel = 99;
+    hero.ExpBase = 300;
+    hero.ExpInflation = 300;
+    hero.ExpCorrection = 0;
+    for (int32_t level = 1; level <= 99; ++level) {
+      hero.SetCurve(0, level, 100 + 10 * level);  // max HP
+      hero.SetCurve(1, level, 20 + level);        // max SP
+      hero.SetCurve(2, level, 10 + level);        // attack
+      hero.SetCurve(3, level, 20 + level);        // defence
+      hero.SetCurve(4, level, 30 + level);        // spirit
+      hero.SetCurve(5, level, 40 + level);        // agility
+    }
+    Db.System.PartyCount = 1;
+    Db.System.StartParty = {1};
+    TQelItemItem& sword = Db.Item.GetOrCreate(kSword);
+    sword.Name = "Sword";
+    sword.Kind = TQelItemItem::Weapon;
+    sword.Attack = 10;
+    TQelItemItem& mail = Db.Item.GetOrCreate(kMail);
+    mail.Name = "Mail";
+    mail.Kind = TQelItemItem::Armour;
+    mail.Defence = 8;
+  }
+  void TearDown() override { SetDataBase(nullptr); }
+
+  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    Root.Write(name, std::string(bytes.begin(), bytes.end()));
+  }
+
+  // The automatic common event runs its body once: it ends by turning on
+  // switch 1, which the body's branch tests.
+  void AutomaticEvent(std::initializer_list<std::vector<int32_t>> commands) {
+    TQelCommonEventItem& event = Db.CommonEvent.GetOrCreate(1);
+    event.Trigger = TQelCommonEventItem::kAutomatic;
+    event.Script.Clear();
+    auto add = [&event](int32_t code, int32_t indent, const std::vector<int32_t>& args) {
+      TQelEventScriptLine& line = event.Script.Add();
+      line.Code = code;
+      line.Indent = indent;
+      for (int32_t a : args) line.Args.push_back(a);
+    };
+    add(12010, 0, {0, 1, 1});  // switch 1 is OFF
+    for (const std::vector<int32_t>& command : commands) {
+      add(command.front(), 1, std::vector<int32_t>(command.begin() + 1, command.end()));
+    }
+    add(10210, 1, {0, 1, 1, 0});  // switch 1 ON
+    add(0, 1, {});
+    add(22011, 0, {});
+    event.Script.Add();
+    WriteBytes("Game/Kestrel.qdb", Db.SaveToBytes());
+  }
+
+  int RunKestrel(const std::string& arguments) {
+    const std::string command = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' '" +
+                                std::string(KESTREL_BINARY_DIR) + "/kestrel' --headless --game-folder '" + Game +
+                                "' " + arguments + " >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Reads slot 1 into hero records and a party over the test's database.
+  void LoadSave(TQelgPlayer& heroes, TQelgPartyInfo& party) {
+    SetDataBase(&Db);
+    TQelMapTree tree;
+    TQelgSaveData data(tree);
+    data.Register(108, heroes);
+    data.Register(109, party);
+    TSaveLocation location;
+    location.GameFolder = Game;
+    location.GameFolderName = "Game";
+    data.SetLocation(location);
+    ASSERT_TRUE(data.LoadGame(1));
+  }
+
+  TTempFolder Root;
+  std::string Game;
+  TQelDataBase Db;
+};
+
+TEST_F(HeroRun, AutomaticEventChangesTheLeaderAndTheSaveHoldsIt) {
+  AutomaticEvent({
+      {10320, 0, 0, kSword, 0, 1},     // gain a sword
+      {10320, 0, 0, kMail, 0, 1},      // gain a mail
+      {10420, 1, 1, 0, 0, 4, 0},       // hero 1 gains 4 levels: level 5
+      {10410, 0, 0, 0, 0, 300, 0},     // the party gains 300 experience
+      {10450, 1, 1, 0, 0, kSword},     // wear the sword (slot 0)
+      {10450, 1, 1, 0, 0, kMail},      // and the mail (slot 2)
+      {10430, 1, 1, 0, 2, 0, 3},       // attack bonus +3
+      {10460, 1, 1, 1, 0, 25, 0},      // 25 damage
+      {10470, 1, 1, 1, 0, 4},          // 4 SP lost
+      {10450, 1, 1, 1, 9},             // remove slot 9: nothing
+  });
+  ASSERT_EQ(RunKestrel("--frames 90 --seed 3 --save-on-exit 1"), 0) << Root.Read("err.txt");
+
+  TQelgPlayer heroes;
+  TQelgPartyInfo party;
+  LoadSave(heroes, party);
+  const TQelgPlayerItem& hero = heroes.Hero(1);
+  // Level 5 needs 4 x 300 + 300 x (1 + 2 + 3 + 4) = 4200; 4500 stays below
+  // level 6 (5 x 300 + 300 x 15 = 6000).
+  EXPECT_EQ(hero.Level, 5);
+  EXPECT_EQ(hero.Experience, 4500);
+  EXPECT_EQ(hero.Equipment, (std::array<uint16_t, 5>{kSword, 0, kMail, 0, 0}));
+  EXPECT_EQ(party.ItemCount(kSword), 0);
+  EXPECT_EQ(party.ItemCount(kMail), 0);
+  EXPECT_EQ(hero.AttackBonus, 3);
+  // HP and SP stay those of level 1 (110, 21) when levels are gained.
+  EXPECT_EQ(hero.Hp, 85);
+  EXPECT_EQ(hero.Sp, 17);
+  // Level 5 with the sword, the mail and the bonus.
+  EXPECT_EQ(hero.MaxHp(), 150);
+  EXPECT_EQ(hero.BaseAttack(), 15 + 10 + 3);
+  EXPECT_EQ(hero.BaseDefence(), 25 + 8);
+}
+
+TEST_F(HeroRun, AMissingHeroEndsTheRunWithTheMessage) {
+  AutomaticEvent({{10460, 1, 7, 1, 0, 25, 0}});
+  EXPECT_EQ(RunKestrel("--frames 90"), 1);
+  EXPECT_NE(Root.Read("err.txt").find("Event script referenced a hero that does not exist."), std::string::npos)
+      << Root.Read("err.txt");
+}
+
+}  // namespace
