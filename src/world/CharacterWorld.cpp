@@ -4,6 +4,7 @@
 #include "database/QelGround.h"
 #include "shell/Singletons.h"
 #include "world/QelgCharacter.h"
+#include "world/QelgEvent.h"
 #include "world/QelgMap.h"
 #include "world/QelgSystem.h"
 #include "world/WorldAccess.h"
@@ -13,6 +14,40 @@ namespace {
 TQelgCharacterWorld* Registered = nullptr;
 
 }  // namespace
+
+TQelgWorldHooks& WorldHooks() {
+  static TQelgWorldHooks hooks;
+  return hooks;
+}
+
+bool TQelgCharacterWorld::InterpreterIdle() {
+  const TQelgWorldHooks& hooks = WorldHooks();
+  return !(hooks.InterpreterRunning && hooks.InterpreterRunning());
+}
+
+bool TQelgCharacterWorld::AutorunCommonEventReady() {
+  const TQelgWorldHooks& hooks = WorldHooks();
+  return hooks.AutorunCommonEventReady && hooks.AutorunCommonEventReady();
+}
+
+void TQelgCharacterWorld::RefreshEventPages() {
+  if (TQelgMap* map = Map()) map->Events.RefreshAll();
+}
+
+bool TQelgCharacterWorld::PartyHasItem(int32_t itemId) {
+  const TQelgWorldHooks& hooks = WorldHooks();
+  return hooks.PartyHasItem && hooks.PartyHasItem(itemId);
+}
+
+bool TQelgCharacterWorld::HeroInParty(int32_t heroId) {
+  const TQelgWorldHooks& hooks = WorldHooks();
+  return hooks.HeroInParty && hooks.HeroInParty(heroId);
+}
+
+int32_t TQelgCharacterWorld::TimerSeconds(int32_t timer) {
+  const TQelgWorldHooks& hooks = WorldHooks();
+  return hooks.TimerFrames ? hooks.TimerFrames(timer) / 60 : 0;
+}
 
 TQelgMap* TQelgCharacterWorld::Map() { return HasQelgMap() ? &QelgMap() : nullptr; }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class TQelgMap;
 class TQelgCharacter;
@@ -15,6 +16,21 @@ class TVesperBoard;
 class TVesperSheet;
 class TQelCharSetGraphic;
 class TQelChipSetGraphic;
+
+// What the default world asks of the floors above (main interpreter, party,
+// timers); the composition root fills them. Unset: nothing runs, the party
+// is empty, the timers show 0.
+struct TQelgWorldHooks {
+  std::function<bool()> InterpreterRunning;
+  // An automatic common event waits to run (switch on, script not empty).
+  std::function<bool()> AutorunCommonEventReady;
+  // The party has the item, in the inventory or equipped.
+  std::function<bool(int32_t itemId)> PartyHasItem;
+  std::function<bool(int32_t heroId)> HeroInParty;
+  // The frame count of timer 1 or 2.
+  std::function<int32_t(int32_t timer)> TimerFrames;
+};
+TQelgWorldHooks& WorldHooks();
 
 class TQelgCharacterWorld {
  public:
@@ -25,12 +41,18 @@ class TQelgCharacterWorld {
   // The hero; by default the map's hero when it is a character.
   virtual TQelgCharacter* Hero();
   // True while the main interpreter runs no script.
-  virtual bool InterpreterIdle() { return true; }
+  virtual bool InterpreterIdle();
+  virtual bool AutorunCommonEventReady();
   // The message setting that keeps events moving while a script runs.
   virtual bool KeepEventsMoving();
   virtual void SetSwitch(int32_t id, bool on);
   // Re-chooses the active page of every map event.
-  virtual void RefreshEventPages() {}
+  virtual void RefreshEventPages();
+  // Page conditions that need the party and the timers.
+  virtual bool PartyHasItem(int32_t itemId);
+  virtual bool HeroInParty(int32_t heroId);
+  // The seconds timer 1 or 2 shows (its frames div 60).
+  virtual int32_t TimerSeconds(int32_t timer);
   virtual void PlaySound(const TQelSound& sound);
   // The bush depth setting of a terrain (0 for an unknown one).
   virtual int32_t BushDepthOf(int32_t terrainId);

@@ -12,6 +12,7 @@
 #include "world/EventInterpreter.h"
 #include "world/QelgCharacter.h"
 
+class TQelMap;
 class TQelEventItem;
 class TQelEventPageItem;
 class TQelEventCondition;
@@ -29,6 +30,9 @@ enum : uint8_t {
 class TQelgEventItem : public TQelgCharacter {
  public:
   TQelgEventItem();
+  // Lists copy their elements; the interpreter is copied through its record.
+  TQelgEventItem(const TQelgEventItem& other);
+  TQelgEventItem& operator=(const TQelgEventItem&) = delete;
 
   // --- Not saved: resolved on creation and after reading.
   const TQelEventItem* EventRecord = nullptr;
@@ -61,6 +65,14 @@ class TQelgEventItem : public TQelgCharacter {
 
   // Whether the conditions of a page hold now.
   static bool ConditionsHold(const TQelEventCondition& condition);
+  // The map unit the events belong to: the world map's, else the loaded one.
+  static const TQelMap* LoadedUnit();
+
+ private:
+  bool ScriptEmpty() const;
+  // True while the parallel interpreter runs, so that a character update it
+  // causes does not run it again.
+  bool InParallelRun = false;
 };
 
 class TQelgEvent : public TCatalog<TQelgEventItem> {
@@ -69,6 +81,11 @@ class TQelgEvent : public TCatalog<TQelgEventItem> {
 
   // One event per event of the map unit, in its order.
   void CreateFromMap();
+  // Takes the saved events only when the hero was saved against the map
+  // unit now loaded (its save counter); otherwise the list stays as it is.
+  // TookSaved tells which happened.
+  void Read(TStreamReader& stream);
+  bool TookSaved = false;
   TQelgEventItem* ItemAt(int32_t index) const { return TCatalog::ItemAt(index); }
   TQelgEventItem& ItemById(int32_t id) const { return FindOrRaise(id, kMissingMessage); }
   void RefreshAll();

@@ -67,7 +67,7 @@ const TBinding& TQelgMap::Binding() const {
       .Int(2, "ScrollY", &C::ScrollY, 0)
       .Int(3, "EncounterSteps", &C::EncounterSteps, -1)
       .Int(5, "TilesetOverride", &C::TilesetOverride, 0)
-      .Dynamic(11, "Events", &C::EventRecords, std::vector<uint8_t>{0})
+      .List(11, "Events", &C::Events)
       .Fixed(21, "LowerSubstitution", &C::LowerSubstitution, Identity())
       .Fixed(22, "UpperSubstitution", &C::UpperSubstitution, Identity())
       .String(32, "PanoramaName", &C::PanoramaName)
@@ -84,7 +84,13 @@ const TBinding& TQelgMap::Binding() const {
 void TQelgMap::Reset() { TCatalogBaseItem::Reset(); }
 
 void TQelgMap::Read(TStreamReader& stream) {
+  // Reading resets the record; the events the map load created stand unless
+  // the saved ones are taken.
+  TQelgEvent loaded = std::move(Events);
+  Events.Clear();
+  Events.TookSaved = false;
   TCatalogBaseItem::Read(stream);
+  if (!Events.TookSaved) Events = std::move(loaded);
   if (Unit == nullptr) return;
   // A saved tileset change applies again; a save naming a tileset the
   // database lacks keeps the tileset in use (the map unit's after a load).
@@ -120,6 +126,7 @@ void TQelgMap::LoadMap(bool reset) {
   SetScrollX(heroX * kCellUnits - kCentreX);
   SetScrollY(heroY * kCellUnits - kCentreY);
   if (Panorama != nullptr) ConfigurePanorama(true);
+  Events.CreateFromMap();
 }
 
 void TQelgMap::ResolveTileset() {
@@ -182,13 +189,12 @@ int32_t TQelgMap::UpperFlags(int32_t tile) const {
 }
 
 int32_t TQelgMap::TileEventAt(int32_t x, int32_t y, int32_t excludedEventId) const {
-  if (Cast == nullptr) return 0;
   x = WrapX(x);
   y = WrapY(y);
   int32_t result = 0;
-  const int32_t count = Cast->EventCount();
+  const int32_t count = EventTotal();
   for (int32_t i = 0; i < count; ++i) {
-    const TQelgMapCharacter* event = Cast->EventAt(i);
+    const TQelgMapCharacter* event = EventEntry(i);
     if (event == nullptr || event->ThroughMode() || event->CellX() != x || event->CellY() != y) continue;
     if (event->DrawLayer() != TCharacterLayer::Below || event->TileGraphic() < 0) continue;
     if (event->EventId() == excludedEventId) continue;
@@ -232,10 +238,17 @@ void TQelgMap::SubstituteTiles(int32_t layer, int32_t from, int32_t to) {
 
 // --- Characters.
 
+int32_t TQelgMap::EventTotal() const { return Events.Count() + (Cast != nullptr ? Cast->EventCount() : 0); }
+
+TQelgMapCharacter* TQelgMap::EventEntry(int32_t index) const {
+  const int32_t own = Events.Count();
+  if (index < own) return Events.ItemAt(index);
+  return Cast != nullptr ? Cast->EventAt(index - own) : nullptr;
+}
+
 int32_t TQelgMap::EventIdAt(int32_t x, int32_t y) const {
-  if (Cast == nullptr) return 0;
-  for (int32_t i = Cast->EventCount() - 1; i >= 0; --i) {
-    const TQelgMapCharacter* event = Cast->EventAt(i);
+  for (int32_t i = EventTotal() - 1; i >= 0; --i) {
+    const TQelgMapCharacter* event = EventEntry(i);
     if (event != nullptr && event->CellX() == x && event->CellY() == y) return event->EventId();
   }
   return 0;
@@ -247,9 +260,8 @@ int32_t TQelgMap::HeroMapId() const {
 }
 
 int32_t TQelgMap::CharacterCount() const {
-  if (Cast == nullptr) return 0;
-  int32_t count = Cast->EventCount();
-  if (Cast->Hero() == nullptr) return count;
+  int32_t count = EventTotal();
+  if (Cast == nullptr || Cast->Hero() == nullptr) return count;
   ++count;
   const int32_t map = HeroMapId();
   for (int32_t kind = 0; kind < 3; ++kind) {
@@ -260,9 +272,10 @@ int32_t TQelgMap::CharacterCount() const {
 }
 
 TQelgMapCharacter* TQelgMap::CharacterAt(int32_t index) const {
-  if (Cast == nullptr || index < 0) return nullptr;
-  const int32_t events = Cast->EventCount();
-  if (index < events) return Cast->EventAt(index);
+  if (index < 0) return nullptr;
+  const int32_t events = EventTotal();
+  if (index < events) return EventEntry(index);
+  if (Cast == nullptr) return nullptr;
   TQelgMapCharacter* hero = Cast->Hero();
   if (hero == nullptr) return nullptr;
   if (index == events) return hero;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "format/Catalog.h"
+#include "world/QelgEvent.h"
 
 class TQelMap;
 class TQelChipSetItem;
@@ -77,9 +78,8 @@ class TQelgMap : public TCatalogBaseItem {
   int32_t ScrollY = 0;
   int32_t EncounterSteps = -1;
   int32_t TilesetOverride = 0;
-  // The running events' records as saved (the list of event states), kept
-  // byte for byte until the map events take them over.
-  std::vector<uint8_t> EventRecords{0};
+  // The running map events, by event number (created on map load).
+  TQelgEvent Events;
   std::array<uint8_t, kChips> LowerSubstitution{};
   std::array<uint8_t, kChips> UpperSubstitution{};
   std::string PanoramaName;
@@ -96,7 +96,9 @@ class TQelgMap : public TCatalogBaseItem {
   const TBinding& Binding() const override;
   // Scroll 0, 0, no overrides, identity substitution.
   void Reset() override;
-  // Reads the record, then hands the effective panorama settings to the
+  // Reads the record (the saved events only when the map unit is the one
+  // the game was saved against; otherwise the events keep the state the map
+  // load gave them), then hands the effective panorama settings to the
   // panorama.
   void Read(TStreamReader& stream) override;
 
@@ -141,8 +143,8 @@ class TQelgMap : public TCatalogBaseItem {
   // --- Characters.
   // The number of the last event in list order at the cell, 0 for none.
   int32_t EventIdAt(int32_t x, int32_t y) const;
-  // The map's events, then the hero, then boat, ship and airship when they
-  // stand on the hero's map.
+  // The map's events (Events, then any the cast adds), then the hero, then
+  // boat, ship and airship when they stand on the hero's map.
   int32_t CharacterCount() const;
   TQelgMapCharacter* CharacterAt(int32_t index) const;
   int32_t HeroMapId() const;
@@ -182,6 +184,9 @@ class TQelgMap : public TCatalogBaseItem {
   void ConfigurePanorama(bool reload);
   void ResolveTileset();
   bool Shift(int32_t dx, int32_t dy);
+  // Events then the cast's events.
+  int32_t EventTotal() const;
+  TQelgMapCharacter* EventEntry(int32_t index) const;
 
   const TQelMap* Unit = nullptr;
   TQelgPanorama* Panorama = nullptr;

@@ -396,7 +396,12 @@ TEST(QelgMapLoad, AHeroWithoutAMapFails) {
 
 // --- Record.
 
-TEST(QelgMapRecord, RoundTripsEveryField) { CheckRecordClass<TQelgMap>(); }
+// The events are read back only against their map unit (see the event tests).
+TEST(QelgMapRecord, RoundTripsEveryField) {
+  TRecordCheckOptions options;
+  options.Skip = {"Events"};
+  CheckRecordClass<TQelgMap>(options);
+}
 
 TEST(QelgMapRecord, NewGameLayout) {
   TQelgMap map;
@@ -404,7 +409,7 @@ TEST(QelgMapRecord, NewGameLayout) {
   EXPECT_EQ(record_checks::ChunkIds(map.ToBytes()), (std::vector<uint32_t>{11, 21, 22}));
   EXPECT_EQ(map.EncounterSteps, -1);
   EXPECT_EQ(map.LowerSubstitution[143], 143);
-  EXPECT_EQ(map.EventRecords, std::vector<uint8_t>{0});
+  EXPECT_EQ(map.Events.Count(), 0);
 }
 
 }  // namespace
