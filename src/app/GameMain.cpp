@@ -14,11 +14,13 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "windows/MessageWindow.h"
+#include "windows/SkillWindow.h"
 #include "windows/WindowsAccess.h"
 #include "audio/AudioHarmony.h"
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPartyInfo.h"
 #include "battlers/QelgPlayer.h"
+#include "battlers/HeroWindowHooks.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "files/MapTree.h"
@@ -154,6 +156,7 @@ void WireWindows() {
   };
   h.HeroScreenY = [] { return HasQelgParty() ? QelgParty().ScreenY() : 120; };
   BattlersHooks().QueueMessage = [](const std::string& line) { QelMessagePool().Add(line); };
+  ConnectSkillWindow();
 }
 
 // Main window first shown: the long-lived objects in their fixed order.
@@ -339,6 +342,7 @@ TGameSession::~TGameSession() {
   SetQelMessagePool(nullptr);
   SetQelSystemGraphic(nullptr);
   WindowsHooks() = TWindowsHooks();
+  SkillWindowHooks() = TSkillWindowHooks();
   SetQelgScripter(nullptr);
   SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);
