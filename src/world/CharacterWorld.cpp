@@ -1,5 +1,7 @@
 #include "world/CharacterWorld.h"
 
+#include "database/CommonEvent.h"
+#include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "database/QelGround.h"
 #include "shell/Singletons.h"
@@ -27,7 +29,13 @@ bool TQelgCharacterWorld::InterpreterIdle() {
 
 bool TQelgCharacterWorld::AutorunCommonEventReady() {
   const TQelgWorldHooks& hooks = WorldHooks();
-  return hooks.AutorunCommonEventReady && hooks.AutorunCommonEventReady();
+  if (hooks.AutorunCommonEventReady) return hooks.AutorunCommonEventReady();
+  if (!HasDataBase() || !HasQelgSystem()) return false;
+  const TQelgSystem& system = QelgSystem();
+  const auto isOn = [&system](int32_t id) { return system.GetSwitch(id); };
+  for (const TQelCommonEventItem& event : QelCommonEvent())
+    if (event.CanStartAutomatically(isOn)) return true;
+  return false;
 }
 
 void TQelgCharacterWorld::RefreshEventPages() {

@@ -22,7 +22,8 @@ class TQelChipSetGraphic;
 // is empty, the timers show 0.
 struct TQelgWorldHooks {
   std::function<bool()> InterpreterRunning;
-  // An automatic common event waits to run (switch on, script not empty).
+  // An automatic common event waits to run (switch on, script not empty);
+  // unset, the database's common events and the switches tell.
   std::function<bool()> AutorunCommonEventReady;
   // The party has the item, in the inventory or equipped.
   std::function<bool(int32_t itemId)> PartyHasItem;

@@ -7,6 +7,7 @@
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "database/QelGround.h"
+#include "database/QelMonGroup.h"
 #include "database/QelPlayer.h"
 #include "database/QelSound.h"
 #include "database/QelSystem.h"
@@ -16,9 +17,11 @@
 #include "input/MultiInput.h"
 #include "shell/Errors.h"
 #include "shell/GameConfig.h"
+#include "shell/Random.h"
 #include "shell/Singletons.h"
 #include "world/CharacterRows.h"
 #include "world/CharacterWorld.h"
+#include "world/QelgEvent.h"
 #include "world/QelgMap.h"
 #include "world/QelgPanorama.h"
 #include "world/QelgShip.h"
@@ -130,6 +133,9 @@ TQelgShip* TQelgParty::RiddenVehicle() const {
 }
 
 void TQelgParty::LeaveVehicleNow() {
+  // A step onto or off a vehicle ends too: nothing of the ride survives.
+  Boarding = false;
+  Leaving = false;
   if (!InVehicle && VehicleKind == 0) return;
   if (TQelgShip* ridden = RiddenVehicle()) {
     ridden->DescentCount = 0;
@@ -189,6 +195,9 @@ constexpr std::array<int32_t, 4> kOppositeSide = {kDirDown, kDirLeft, kDirUp, kD
 bool EventOnLevel(const TQelgMap& map, int32_t x, int32_t y) {
   for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
     const TQelgMapCharacter* c = map.CharacterAt(i);
+    // A running event counts only while it shows a page.
+    if (const auto* event = dynamic_cast<const TQelgEventItem*>(c); event != nullptr && (!event->Active || event->Page == nullptr))
+      continue;
     if (c != nullptr && c->EventId() != 0 && c->CellX() == x && c->CellY() == y &&
         c->DrawLayer() == TCharacterLayer::Same)
       return true;
@@ -309,6 +318,11 @@ void TQelgParty::UpdateSelfMovement() {
   }
   if (Paused || RouteOverride) return;
   if (PartyHooks.MessageShown && PartyHooks.MessageShown()) return;
+  if (EncounterPending) {
+    MenuRequested = false;
+    StartEncounter();
+    if (HasQelgSystem() && QelgSystem().SceneNumber == snBattle) return;
+  }
   if (MenuRequested) {
     MenuRequested = false;
     if (HasQelgSystem()) QelgSystem().SceneNumber = snMenu;
@@ -316,10 +330,13 @@ void TQelgParty::UpdateSelfMovement() {
     if (PartyHooks.MenuSound) PartyHooks.MenuSound();
     return;
   }
+  TriggerHere(kTriggerEventTouch, false);
+  if (CharacterWorld().AutorunCommonEventReady() || AnyEventStarted()) return;
   if (!HasMultiInput()) return;
   const TMultiInput& input = MultiInput();
   Through = RouteThrough || (TestPlayMode() && input.IsHeld(btCtrl));
-  switch (input.Direction()) {
+  const int32_t held = input.Direction();
+  switch (held) {
     case TMultiInput::kDirDown: Move(2); break;
     case TMultiInput::kDirLeft: Move(3); break;
     case TMultiInput::kDirRight: Move(1); break;
@@ -329,10 +346,164 @@ void TQelgParty::UpdateSelfMovement() {
   Through = RouteThrough;
   if (RemainingStep > 0) {
     if (PartyHooks.StepTaken) PartyHooks.StepTaken();
+    RollEncounter();
     return;
   }
-  // Gap: touch and decision triggers of map events.
-  if (input.IsTriggered(btDecision)) VehicleAction();
+  if (held == TMultiInput::kDirDown || held == TMultiInput::kDirLeft || held == TMultiInput::kDirRight ||
+      held == TMultiInput::kDirUp) {
+    TriggerInFront(kTriggerHeroTouch, false);
+    TriggerInFront(kTriggerEventTouch, false);
+  }
+  if (input.IsTriggered(btDecision) && !VehicleAction()) {
+    TriggerInFront(kTriggerHeroTouch, true);
+    TriggerInFront(kTriggerEventTouch, true);
+    TriggerHere(kTriggerDecision, true);
+    TriggerInFront(kTriggerDecision, true);
+  }
+}
+
+// --- Triggers.
+
+bool TQelgParty::StartEvent(TQelgCharacter& character, int32_t trigger, bool byKey) {
+  auto* event = dynamic_cast<TQelgEventItem*>(&character);
+  if (event == nullptr || !event->Active || event->Page == nullptr || event->Trigger() != trigger) return false;
+  const bool before = event->Started;
+  event->Start();
+  if (!event->Started || before) return false;
+  event->StartedByKey = byKey;
+  EncounterPending = false;
+  return true;
+}
+
+void TQelgParty::TriggerHere(int32_t trigger, bool byKey) {
+  if (InAirship() || !HasQelgMap()) return;
+  const TQelgMap& map = QelgMap();
+  for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
+    TQelgCharacter* c = FromMapCharacter(map.CharacterAt(i));
+    if (c == nullptr || c == this || c->X != X || c->Y != Y || c->Layer == kHeroLevel) continue;
+    StartEvent(*c, trigger, byKey);
+  }
+}
+
+void TQelgParty::TriggerInFront(int32_t trigger, bool byKey) {
+  if (InAirship() || !HasQelgMap()) return;
+  const TQelgMap& map = QelgMap();
+  const size_t d = MoveDirection < 8 ? MoveDirection : 2;
+  int32_t x = X;
+  int32_t y = Y;
+  for (int32_t cells = 1; cells <= 4; ++cells) {
+    x = map.WrapX(x + kFrontDx[d]);
+    y = map.WrapY(y + kFrontDy[d]);
+    bool started = false;
+    for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
+      TQelgCharacter* c = FromMapCharacter(map.CharacterAt(i));
+      if (c == nullptr || c == this || c->X != x || c->Y != y || c->Layer != kHeroLevel) continue;
+      started = StartEvent(*c, trigger, byKey) || started;
+    }
+    if (started || trigger != kTriggerDecision || !map.IsCounter(x, y)) return;
+  }
+}
+
+bool TQelgParty::AnyEventStarted() const {
+  if (!HasQelgMap()) return false;
+  for (const TQelgEventItem& event : QelgMap().Events)
+    if (event.Started) return true;
+  return false;
+}
+
+// --- Encounters.
+
+bool TQelgParty::EncounterHits(int64_t counter, int64_t terrainRate, int64_t steps, int32_t draw) {
+  if (steps <= 0 || terrainRate <= 0) return false;
+  // The factor num / den by how far the counter has come.
+  int64_t num = 16;
+  int64_t den = 1;
+  if (counter < 20 * steps) {
+    num = 1, den = 16;
+  } else if (counter < 40 * steps) {
+    num = 1, den = 8;
+  } else if (counter < 60 * steps) {
+    num = 1, den = 4;
+  } else if (counter < 100 * steps) {
+    num = 1, den = 2;
+  } else if (counter < 140 * steps) {
+    num = 2;
+  } else if (counter < 160 * steps) {
+    num = 4;
+  } else if (counter < 180 * steps) {
+    num = 8;
+  }
+  // rate / 100 x factor / steps x 65536 > draw, in integers.
+  return terrainRate * num * 65536 > int64_t{draw} * 100 * den * steps;
+}
+
+void TQelgParty::RollEncounter() {
+  if (Flying || !HasQelgMap()) return;
+  const int32_t steps = QelgMap().EncounterRate();
+  if (steps <= 0) return;
+  if (TestPlayMode() && HasMultiInput() && MultiInput().IsHeld(btCtrl)) return;
+  const TQelGroundItem* terrain = HasDataBase() ? QelGround().Find(TerrainId()) : nullptr;
+  // Terrain rates are clamped so that the counter cannot overflow.
+  const int32_t rate = std::clamp(terrain != nullptr ? terrain->EncounterRate : 100, -100000, 100000);
+  EncounterCounter = static_cast<int32_t>(std::clamp<int64_t>(int64_t{EncounterCounter} + rate, -(1 << 30), 1 << 30));
+  if (EncounterHits(EncounterCounter, rate, steps, Random(65536))) {
+    EncounterCounter = 0;
+    EncounterPending = true;
+  }
+}
+
+void TQelgParty::StartEncounter() {
+  EncounterPending = false;
+  if (!HasQelMapTree() || !HasDataBase()) return;
+  const int32_t terrainId = TerrainId();
+  std::vector<int32_t> candidates;
+  for (const TQelMapTreeItem& entry : QelMapTree()) {
+    bool here = entry.ID == MapId;
+    if (!here && entry.ItemType == 2 && entry.ParentID == MapId) {
+      const auto& r = entry.AreaRect;  // left, top, right, bottom; right and bottom outside
+      here = X >= r[0] && Y >= r[1] && X < r[2] && Y < r[3];
+    }
+    if (!here) continue;
+    for (const TQelEncountItem& encounter : entry.Encounters) {
+      const TQelMonGroupItem* group = QelMonGroup().Find(encounter.MonGroupID);
+      if (group != nullptr && group->MetOnTerrain(terrainId)) candidates.push_back(encounter.MonGroupID);
+    }
+  }
+  if (candidates.empty()) return;
+  TQelgEncounter setup;
+  setup.MonsterGroupId = candidates[static_cast<size_t>(Random(static_cast<int32_t>(candidates.size())))];
+  const TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
+  if (system != nullptr && (!system->BattleBackgroundName.empty() || system->BattleBackgroundTerrain != 0)) {
+    setup.BackgroundName = system->BattleBackgroundName;
+    setup.TerrainId = system->BattleBackgroundTerrain;
+  } else {
+    const TQelGroundItem* terrain = QelGround().Find(terrainId);
+    setup.BackgroundName = terrain != nullptr ? terrain->BackdropName : std::string();
+    setup.TerrainId = terrainId;
+  }
+  setup.FirstStrike = Random(32) == 0;
+  if (PartyHooks.StartBattle) PartyHooks.StartBattle(setup);
+}
+
+// --- Terrain.
+
+void TQelgParty::Move(int32_t direction) {
+  if (!Idle()) return;
+  TQelgCharacter::Move(direction);
+  if (Idle() || InAirship() || !HasDataBase()) return;
+  const TQelGroundItem* terrain = QelGround().Find(TerrainId());
+  if (terrain == nullptr) return;
+  bool damaged = false;
+  if (terrain->Damage > 0 && PartyHooks.TerrainDamage) {
+    damaged = PartyHooks.TerrainDamage(terrain->Damage);
+    if (damaged && PartyHooks.FlashScreen) PartyHooks.FlashScreen(31, 10, 10, 20, 6);
+  } else if (terrain->Damage < 0 && PartyHooks.TerrainDamage) {
+    PartyHooks.TerrainDamage(terrain->Damage);
+  }
+  const std::string& sound = terrain->FootstepSound.FileName;
+  if (!sound.empty() && sound != "(OFF)" && (!terrain->SoundOnDamageOnly || damaged)) {
+    CharacterWorld().PlaySound(terrain->FootstepSound);
+  }
 }
 
 // --- Camera.
@@ -341,6 +512,10 @@ void TQelgParty::AdvanceStep(int32_t units) {
   const bool jumped = Jumping;
   TQelgCharacter::AdvanceStep(units);
   FollowCamera(units, jumped, jumped && !Jumping);
+  if (!RouteOverride && Idle()) {
+    TriggerHere(kTriggerHeroTouch, false);
+    TriggerHere(kTriggerEventTouch, false);
+  }
 }
 
 void TQelgParty::FollowCamera(int32_t units, bool jumped, bool jumpEnded) {
@@ -498,14 +673,16 @@ void TQelgParty::SetPosition(int32_t mapId, int32_t x, int32_t y) {
 }
 
 // Walks up the map tree from the hero's new map for music, access flags and
-// the battle background; a cycle in a broken tree ends the walk.
+// the battle background; a missing parent or a cycle in a broken tree ends
+// the walk.
 void TQelgParty::ApplyMapTreeSettings() {
   if (!HasQelMapTree() || !HasQelgSystem()) return;
   const TQelMapTree& tree = QelMapTree();
   TQelgSystem& system = QelgSystem();
   auto walk = [&](auto&& visit) {
     int32_t id = MapId;
-    for (int guard = 0; guard < 4096; ++guard) {
+    // A broken tree may loop: no walk is longer than the tree.
+    for (int32_t guard = 0, steps = tree.Count(); guard < steps; ++guard) {
       const TQelMapTreeItem* item = tree.Find(id);
       if (item == nullptr || visit(*item)) return;
       if (item->ItemType == 0 || item->ParentID == id) return;

@@ -13,6 +13,15 @@
 
 class TQelgShip;
 
+// A random encounter as the hero rolled it: the battle to set up.
+struct TQelgEncounter {
+  int32_t MonsterGroupId = 0;
+  // The map-forced background, else the terrain's picture and number.
+  std::string BackgroundName;
+  int32_t TerrainId = 0;
+  bool FirstStrike = false;
+};
+
 // What the hero needs from the floors above it.
 struct TQelgPartyHooks {
   // The first party member's map sprite; false for an empty party. Unset:
@@ -24,6 +33,14 @@ struct TQelgPartyHooks {
   std::function<void()> StepTaken;
   // The decision sound when the menu opens.
   std::function<void()> MenuSound;
+  // Terrain damage d > 0: every member not protected loses d hit points;
+  // true when any did. d < 0: every member regains -d.
+  std::function<bool(int32_t d)> TerrainDamage;
+  // A flash of the whole screen (colour 0 .. 31, strength, frames).
+  std::function<void(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames)> FlashScreen;
+  // Sets the battle up and lets the field start it (scene number 2).
+  // Unset: nothing happens and the hero stays on the map.
+  std::function<void(const TQelgEncounter&)> StartBattle;
 };
 
 class TQelgParty : public TQelgCharacter {
@@ -65,6 +82,8 @@ class TQelgParty : public TQelgCharacter {
   // --- Character overrides.
   bool CollidesWith(const TQelgCharacter& other, bool solidTile) const override;
   bool CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) override;
+  // The base step, then the terrain's damage and footstep sound.
+  void Move(int32_t direction) override;
   void AdvanceStep(int32_t units) override;
   void UpdateSelfMovement() override;
   void SetPosition(int32_t mapId, int32_t x, int32_t y) override;
@@ -80,6 +99,20 @@ class TQelgParty : public TQelgCharacter {
   // Boards or leaves a vehicle in front of (or, for the airship, under) the
   // hero; true when it acted.
   bool VehicleAction();
+  // Starts the events of a page trigger (0 decision key, 1 hero touch,
+  // 2 event touch) under the hero off his level, or in front of him on his
+  // level; the decision key reaches across up to three counter cells.
+  void TriggerHere(int32_t trigger, bool byKey);
+  void TriggerInFront(int32_t trigger, bool byKey);
+  // Counts the step toward a random encounter (after a step started).
+  void RollEncounter();
+  // Picks a monster group of the hero's map and place and hands it to the
+  // battle; nothing when no group may be met here.
+  void StartEncounter();
+  // Whether a draw (0 .. 65535) meets monsters, for the counter after the
+  // step, the terrain rate (percent) and the encounter rate in steps.
+  static bool EncounterHits(int64_t counter, int64_t terrainRate, int64_t steps, int32_t draw);
+
   // Pan direction 0 up, 1 right, 2 down, 3 left, by tiles, speed 1 .. 6.
   void Pan(int32_t direction, int32_t tiles, int32_t speed);
   void ResetPan(int32_t speed);
@@ -100,6 +133,10 @@ class TQelgParty : public TQelgCharacter {
   void FaceLeftNow() { MoveDirection = SpriteDirection = 3; }
   void PlayVehicleMusic(int32_t kind);
   void PlayReturnMusic();
+  // Starts an event for a trigger; true when it started.
+  bool StartEvent(TQelgCharacter& character, int32_t trigger, bool byKey);
+  bool InAirship() const { return VehicleKind == 3; }
+  bool AnyEventStarted() const;
 
   TQelgPartyHooks PartyHooks;
 };

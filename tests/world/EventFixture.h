@@ -113,6 +113,8 @@ class EventTest : public ::testing::Test {
   void CreateEvents() { Map.Events.CreateFromMap(); }
   TQelgEventItem& Running(int32_t id) { return Map.Events.ItemById(id); }
 
+  void SetUpper(int32_t x, int32_t y, uint16_t tile) { Unit.UpperLayer.SetTile(x, y, tile); }
+
   // One field frame: flags cleared, every character updated.
   void Frame() {
     for (int32_t i = 0, n = Map.CharacterCount(); i < n; ++i) {
