@@ -9,6 +9,7 @@
 #include "files/BindingRows.h"
 #include "input/MultiInput.h"
 #include "script/HeroCommands.h"
+#include "script/MapCommands.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptHost.h"
 #include "shell/Errors.h"
@@ -30,6 +31,7 @@ TCommandTable& CommandTable() {
     CoreAdded = true;
     AddCoreScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
     AddHeroScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
+    AddMapScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
   }
   return Table;
 }

@@ -1,0 +1,201 @@
+// The screen erase and show commands and the calls of the other scenes:
+// battle, shop, name entry, save, menu, end of event processing, game over
+// and the return to the title.
+#include <cstdint>
+#include <string>
+
+#include "audio/AudioHarmony.h"
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
+#include "database/QelGround.h"
+#include "script/MapCommands.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptSceneHooks.h"
+#include "shell/Errors.h"
+#include "windows/MessageWindow.h"
+#include "windows/WindowsAccess.h"
+#include "world/QelgParty.h"
+#include "world/QelgSystem.h"
+
+namespace {
+
+using TLine = TQelEventScriptLine;
+using TFrame = TQelgScriptData;
+using TScripter = TQelgBaseScripter;
+
+// The variable whose value turns the end of event processing into the load
+// screen (1) or the end of the program (2).
+constexpr int32_t kEndProcessingVariable = 3350;
+
+// The message window vanishes at once (a scene takes the screen).
+void HideMessage() {
+  if (const auto& hook = ScriptSceneHooks().HideMessage) {
+    hook();
+  } else if (HasQelMessageWindow()) {
+    QelMessageWindow().Hide();
+  }
+}
+
+// Writes a scene's result into the branch entry of the calling command.
+TQelgResultWriter ResultWriter(TScripter& s, const TQelgBranchSlot& slot) {
+  return [scripter = &s, slot](uint8_t value) { scripter->WriteSlot(slot, value); };
+}
+
+// --- Screen.
+
+void EraseScreen(TScripter& s, TFrame&, const TLine& line) {
+  HideMessage();
+  const TQelgScriptSceneHooks& hooks = ScriptSceneHooks();
+  if (hooks.ScreenErased && hooks.ScreenErased()) return;
+  const int32_t transition =
+      line.Arg(0) < 0 ? s.Host().System().Transition(TTransitionSlot::TeleportErase) : line.Arg(0);
+  if (hooks.EraseScreen) hooks.EraseScreen(transition);
+}
+
+void ShowScreen(TScripter& s, TFrame&, const TLine& line) {
+  HideMessage();
+  const int32_t transition =
+      line.Arg(0) < 0 ? s.Host().System().Transition(TTransitionSlot::TeleportShow) : line.Arg(0);
+  if (const auto& hook = ScriptSceneHooks().ShowScreen) hook(transition);
+}
+
+// --- Battle.
+
+const std::string& BackdropOfTerrain(int32_t terrainId) {
+  static const std::string none;
+  return HasDataBase() ? DataBase().Ground.Get(terrainId).BackdropName : none;
+}
+
+void Battle(TScripter& s, TFrame& frame, const TLine& line) {
+  TQelgSystem& system = s.Host().System();
+  TQelgBattleSetup setup;
+  const int32_t condition = line.ArgCount() >= 7 ? line.Arg(6) : 0;
+  setup.Condition = condition;
+  switch (line.Arg(0)) {
+    case 0: setup.MonsterGroupId = line.Arg(1); break;
+    case 1: setup.MonsterGroupId = system.GetVariable(line.Arg(1)); break;
+    default: setup.MonsterGroupId = 0; break;
+  }
+  const bool hasPlacement = line.ArgCount() >= 8;
+  switch (line.Arg(2)) {
+    case 0:
+      if (!system.BattleBackgroundName.empty()) {
+        setup.BackdropName = system.BattleBackgroundName;
+        setup.TerrainId = system.BattleBackgroundTerrain;
+      } else {
+        setup.TerrainId = HasQelgParty() ? QelgParty().TerrainId() : 0;
+        setup.BackdropName = BackdropOfTerrain(setup.TerrainId);
+      }
+      break;
+    case 1:
+      setup.BackdropName = line.Text;
+      setup.PlacementStyle = hasPlacement ? line.Arg(7) : 1;
+      setup.TerrainId = 0;
+      break;
+    case 2: {
+      const int32_t terrain = hasPlacement ? line.Arg(8) : 1;
+      setup.BackdropName = BackdropOfTerrain(terrain);
+      setup.TerrainId = terrain;
+      break;
+    }
+    default: break;
+  }
+  setup.EscapeAllowed = line.Arg(3) > 0;
+  setup.DefeatAllowed = line.Arg(4) > 0;
+  setup.FirstStrike = line.Arg(5) != 0;
+  setup.StartedByEvent = true;
+  const TQelgBranchSlot slot = s.SlotOf(frame, line);
+  // A battle that ends without a word (the scene is still a stand-in) counts
+  // as won.
+  s.WriteSlot(slot, 0);
+  setup.Result = ResultWriter(s, slot);
+  s.BattleSlot = slot;
+  const TQelgScriptSceneHooks& hooks = ScriptSceneHooks();
+  if (hooks.SetUpBattle) hooks.SetUpBattle(setup);
+  if (hooks.StartBattle) hooks.StartBattle();
+  if (hooks.SetBattleCondition) hooks.SetBattleCondition(condition);
+  s.EndOnEscape = line.Arg(3) == 1;
+}
+
+// --- Other scenes.
+
+void Shop(TScripter& s, TFrame& frame, const TLine& line) {
+  TQelgShopSetup setup;
+  setup.Kind = line.Arg(0);
+  setup.MessageStyle = line.Arg(1);
+  if (line.ArgCount() >= 5) {
+    setup.Items.reserve(static_cast<size_t>(line.ArgCount() - 4));
+    for (int32_t i = 4; i < line.ArgCount(); ++i) setup.Items.push_back(line.Arg(i));
+  }
+  const TQelgBranchSlot slot = s.SlotOf(frame, line);
+  // The shop opens with "nothing bought"; every purchase or sale writes 0.
+  s.WriteSlot(slot, 1);
+  setup.Result = ResultWriter(s, slot);
+  TQelgSystem& system = s.Host().System();
+  system.EventMessage = true;
+  HideMessage();
+  if (const auto& hook = ScriptSceneHooks().SetUpShop) hook(setup);
+  system.SceneNumber = snShop;
+}
+
+void NameEntry(TScripter& s, TFrame&, const TLine& line) {
+  TQelgNameEntrySetup setup;
+  setup.HeroId = line.Arg(0);
+  setup.CharacterTable = line.Arg(1);
+  setup.ShowCurrentName = line.Arg(2) != 0;
+  HideMessage();
+  if (const auto& hook = ScriptSceneHooks().SetUpNameEntry) hook(setup);
+  s.Host().System().SceneNumber = snName;
+}
+
+void OpenSaveFile(TScripter& s, bool saveMode) {
+  if (const auto& hook = ScriptSceneHooks().SetUpSaveFile) hook(saveMode);
+  s.Host().System().SceneNumber = snSaveFile;
+}
+
+void OpenSaveScreen(TScripter& s, TFrame&, const TLine&) { OpenSaveFile(s, true); }
+
+void OpenMenu(TScripter& s, TFrame&, const TLine&) { s.Host().System().SceneNumber = snMenu; }
+
+void EndEventProcessing(TScripter& s, TFrame&, const TLine&) {
+  const TQelgSystem& system = s.Host().System();
+  if (system.VariableCount >= kEndProcessingVariable) {
+    const int32_t value = system.GetVariable(kEndProcessingVariable);
+    if (value == 1) {
+      // The script goes on after a cancelled load.
+      OpenSaveFile(s, false);
+      return;
+    }
+    // The same path as a close of the main window.
+    if (value == 2) throw EVesperDrawAbort();
+  }
+  s.EndScript();
+}
+
+void GameOver(TScripter& s, TFrame&, const TLine&) {
+  TQelgSystem& system = s.Host().System();
+  system.PlayMusic(system.SystemMusic(TSystemMusicSlot::GameOver), false);
+  if (const auto& hook = ScriptSceneHooks().FadeOut) hook(system.SceneNumber == snBattle, 3);
+  system.SceneNumber = snGameOver;
+}
+
+void ReturnToTitle(TScripter& s, TFrame&, const TLine&) {
+  s.Host().System().StopMusic();
+  StopAllSounds();
+  throw EVesperDrawReset();
+}
+
+}  // namespace
+
+void AddSceneScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {
+  add(11010, EraseScreen);
+  add(11020, ShowScreen);
+  add(10710, Battle);
+  add(10720, Shop);
+  add(10740, NameEntry);
+  add(11910, OpenSaveScreen);
+  add(11950, OpenMenu);
+  add(12310, EndEventProcessing);
+  add(12420, GameOver);
+  add(12510, ReturnToTitle);
+}

@@ -1,0 +1,6 @@
+#include "script/ScriptSceneHooks.h"
+
+TQelgScriptSceneHooks& ScriptSceneHooks() {
+  static TQelgScriptSceneHooks hooks;
+  return hooks;
+}
