@@ -38,6 +38,7 @@
 #include "shell/Random.h"
 #include "shell/ShiftJis.h"
 #include "shell/Singletons.h"
+#include "world/CharacterWorld.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
@@ -278,6 +279,10 @@ void CreateGameObjects(TGameSession& session) {
     QelMessageWindow().Update();
     QelgScripter().Update();
   };
+  // While a script runs or a message is shown the hero takes no steps and
+  // the cancel key asks for no menu.
+  WorldHooks().InterpreterRunning = [] { return QelgScripter().IsRunning(); };
+  session.Hero->Hooks().MessageShown = [] { return QelMessageWindow().HasImage(); };
   session.Scenes->Title.NewGame = [data = session.SaveData.get()] { data->NewGame(); };
   session.SaveData->Hooks().StartNewGame = [scenes = session.Scenes.get()](const TQelMapStartPosition& start) {
     scenes->Field.StartAt(start.PartyMapID, start.PartyX, start.PartyY);
@@ -343,6 +348,7 @@ TGameSession::~TGameSession() {
   SetQelSystemGraphic(nullptr);
   WindowsHooks() = TWindowsHooks();
   SkillWindowHooks() = TSkillWindowHooks();
+  WorldHooks().InterpreterRunning = nullptr;
   SetQelgScripter(nullptr);
   SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);
