@@ -1,0 +1,450 @@
+// The message window through the program itself: a small game whose
+// automatic common event shows messages, choices, number inputs and an inn,
+// run headless with scripted keys. A parallel common event counts the field
+// frames in variable 1, so the script can note in other variables the frame
+// at which it went on after each window.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "database/CommonEvent.h"
+#include "database/DataBase.h"
+#include "database/QelPlayer.h"
+#include "files/MapTree.h"
+#include "files/MapUnit.h"
+#include "files/SaveData.h"
+#include "graphics/SystemGraphicFixture.h"
+#include "script/ScriptBuilder.h"
+#include "shell/SimplePng.h"
+#include "shell/TempFolder.h"
+#include "world/QelgSystem.h"
+
+namespace {
+
+using text_pictures::kFrame;
+using text_pictures::kText;
+
+constexpr int32_t kCounter = 1;  // field frames, counted by the parallel event
+
+template <class T>
+std::string Bytes(const T& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Appends "V[target] = V[source]".
+TScriptBuilder& CopyVar(TScriptBuilder& b, int32_t target, int32_t source) {
+  return b.Cmd(10220, {0, target, target, 0, 1, source});
+}
+TScriptBuilder& Message(TScriptBuilder& b, const std::string& text) { return b.Cmd(10110, {}, text); }
+
+struct TScreen {
+  std::vector<uint16_t> Pixels;
+  int Width = 0, Height = 0;
+  uint16_t At(int x, int y) const { return Pixels[static_cast<size_t>(y * Width + x)]; }
+  // The pixels of a rectangle, row by row.
+  std::vector<uint16_t> Area(int left, int top, int width, int height) const {
+    std::vector<uint16_t> out;
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) out.push_back(At(x, y));
+    return out;
+  }
+};
+
+class MessageRun : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Game = Root.MakeFolder("Game");
+    Db.Reset();
+    Db.System.SystemGraphic = "Skin";
+    Db.System.StartParty = {1};
+    Db.System.PartyCount = 1;
+    Db.Player.GetOrCreate(1).Name = "Alex";
+    Db.Player.GetOrCreate(2).Name = "Brianna";
+    Db.Vocabulary.SetTerm(95, "G");
+    // Inn style 0: greeting, price suffix, a second line, stay, leave.
+    const char* inn[] = {"Rest", "?", "Sleep well.", "Stay", "Leave"};
+    for (int32_t i = 0; i < 5; ++i) Db.Vocabulary.SetTerm(80 + i, inn[i]);
+    // Common event 2 counts field frames in variable 1.
+    TQelCommonEventItem& counter = Db.CommonEvent.GetOrCreate(2);
+    counter.Trigger = TQelCommonEventItem::kParallel;
+    TScriptBuilder count;
+    count.SetVar(kCounter, 1, 1);
+    counter.Script = count.Build();
+
+    TQelMapTree tree;
+    TQelMapTreeItem& item = tree.GetOrCreate(1);
+    item.ItemType = 1;
+    item.Name = "Start";
+    tree.StartPositions().PartyMapID = 1;
+    tree.StartPositions().PartyX = 2;
+    tree.StartPositions().PartyY = 2;
+    Root.Write("Game/Kestrel.qmt", Bytes(tree.WriteFile()));
+    TQelMap unit;
+    unit.Reset();
+    unit.ChipSetID = 1;
+    unit.Width = 20;
+    unit.Height = 15;
+    unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
+    unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
+    Root.Write("Game/Map0001.qmu", Bytes(unit.WriteFile()));
+    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Message Test\nFullPackageFlag=1\n");
+    std::filesystem::create_directories(Game + "System");
+    text_pictures::MakeSkin().Save(Game + "System/Skin.bmp");
+    Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
+  }
+
+  // The automatic common event 1 runs the script, then stays in a loop of
+  // long waits so that it does not start again.
+  void SetScript(TScriptBuilder b) {
+    TQelCommonEventItem& event = Db.CommonEvent.GetOrCreate(1);
+    event.Trigger = TQelCommonEventItem::kAutomatic;
+    b.Loop().Wait(100).End();
+    event.Script = b.Build();
+  }
+
+  // Runs the game for the frames with the input script; the variables of
+  // the save at the end are read into Saved.
+  void Run(int frames, const std::string& input = "", const std::string& more = "") {
+    Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+    const std::string script = Root.Write("input.txt", input);
+    const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) +
+                                "/kestrel' --headless --seed 1 --game-folder '" + Game + "' --frames " +
+                                std::to_string(frames) + " --input '" + script + "' --save-on-exit 1 " + more +
+                                " >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Root.Read("err.txt");
+    TQelMapTree tree;
+    TQelgSaveData data(tree);
+    Saved.Reset();
+    data.Register(101, Saved);
+    const std::string bytes = Root.Read("Game/Save01.qsd");
+    data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
+  // Runs and takes the screenshot of one frame.
+  TScreen Shot(int frame, int frames, const std::string& input = "") {
+    const std::string file = Root.Path + "shot.png";
+    std::filesystem::remove(file);
+    Run(frames, input, "--screenshot '" + std::to_string(frame) + ":" + file + "'");
+    TScreen screen;
+    EXPECT_TRUE(simple_png::Read(file, screen.Pixels, screen.Width, screen.Height));
+    return screen;
+  }
+  int32_t Var(int32_t id) { return Saved.GetVariable(id); }
+
+  TTempFolder Root;
+  std::string Game, Env;
+  TQelDataBase Db;
+  TQelgSystem Saved;
+};
+
+// The frames from the message command until the script goes on, for a
+// text that closes by itself ("\^" first, so that no key is needed).
+int32_t MessageFrames(MessageRun& run, const std::string& text);
+
+struct TTimingCase {
+  const char* Text;
+  // Frames after the window is fully open until it starts closing: the
+  // frame of each code or unit, the frames it waits, the frame that ends
+  // the typing (which waits one more), and the frame that closes.
+  int32_t Frames;
+};
+
+class MessageTiming : public MessageRun, public ::testing::WithParamInterface<TTimingCase> {};
+
+TEST_P(MessageTiming, InterpreterGoesOnWhenTheWindowCloses) {
+  // "\^ab": frame 0 the code, 1 "ab" ends the typing, 2 waits, 3 closes.
+  static const int32_t reference = MessageFrames(*this, "\\^ab");
+  const int32_t frames = MessageFrames(*this, GetParam().Text);
+  EXPECT_EQ(frames - reference, GetParam().Frames - 3) << GetParam().Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, MessageTiming,
+    ::testing::Values(
+        TTimingCase{"\\^abcd", 4},            // pairs at speed 1
+        TTimingCase{"\\^abcdefghij", 7},
+        TTimingCase{"\\^ab\\.cd", 20},        // "\." stops the frame and waits 15
+        TTimingCase{"\\^ab\\|cd", 65},        // "\|" waits 60
+        TTimingCase{"\\^\\>abcdefgh\\<ij", 4},  // instant up to "\<", which stops the frame
+        TTimingCase{"\\^\\>ab\\.cd\\|ef", 3},   // instant mode does not wait
+        TTimingCase{"\\^\\C[3]ab\\C[25]cd", 4},  // colours go on at once
+        TTimingCase{"\\^a\\qb", 5},           // an unknown code takes a frame
+        TTimingCase{"\\S[3]\\^abcd", 11},     // a code waits speed - 1, a unit 3 div 2
+        TTimingCase{"\\S[0]\\^ab", 3},        // speed 1
+        TTimingCase{"\\S\\^ab", 3},
+        TTimingCase{"\\S[99]\\^ab", 33}));    // speed 20: 19 after the code, 10 after "a"
+
+int32_t MessageFrames(MessageRun& run, const std::string& text) {
+  TScriptBuilder b;
+  CopyVar(b, 10, kCounter);
+  Message(b, text);
+  CopyVar(b, 11, kCounter);
+  run.SetScript(b);
+  run.Run(150);
+  EXPECT_GT(run.Var(11), 0) << text << ": the script never went on";
+  return run.Var(11) - run.Var(10);
+}
+
+// A message that stays until a key, shown from field frame 2 and fully
+// open and typed long before display frame 80.
+constexpr int kShotFrame = 80;
+constexpr int kTextTop = 160 + 8;  // the first line of a bottom window
+
+struct TTextCase {
+  const char* Coded;
+  const char* Plain;
+  bool EmptyParty;
+};
+
+class MessageText : public MessageRun, public ::testing::WithParamInterface<TTextCase> {
+ protected:
+  // The first text line of the window, as drawn.
+  std::vector<uint16_t> LineOf(const std::string& text) {
+    TScriptBuilder b;
+    b.SetVar(3, 0, -12).SetVar(4, 0, 7);
+    Message(b, text);
+    SetScript(b);
+    return Shot(kShotFrame, kShotFrame + 1).Area(0, kTextTop, 320, 16);
+  }
+};
+
+TEST_P(MessageText, CodesAreDrawnAsTheirText) {
+  if (GetParam().EmptyParty) {
+    Db.System.StartParty.clear();
+    Db.System.PartyCount = 0;
+  }
+  const std::vector<uint16_t> plain = LineOf(GetParam().Plain);
+  EXPECT_TRUE(LineOf(GetParam().Coded) == plain) << GetParam().Coded;
+  // The plain text is drawn at all (not both lines empty by accident).
+  const bool inked = std::any_of(plain.begin(), plain.end(), [](uint16_t word) {
+    const int index = tile_pictures::IndexOfWord(word);
+    return index >= kText && index < kText + 80;
+  });
+  EXPECT_EQ(inked, *GetParam().Plain != '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Expansion, MessageText,
+    ::testing::Values(TTextCase{"\\N[1] and \\n[2]", "Alex and Brianna", false},
+                      TTextCase{"\\N[0]!", "Alex!", false},   // the first member
+                      TTextCase{"[\\N[0]]", "[]", true},      // nobody: no name
+                      TTextCase{"\\V[3] \\v[4]", "-12 7", false},
+                      TTextCase{"x\\\\", "x\\", false},      // "\\" is one backslash
+                      TTextCase{"ab\\qcd", "abcd", false},    // an unknown code draws nothing
+                      TTextCase{"\\C[25]ab", "ab", false},    // no such colour: unchanged
+                      TTextCase{"\\.a\\>b\\<c", "abc", false}));
+
+TEST_F(MessageRun, ColourCodesPaintTheGlyphs) {
+  TScriptBuilder b;
+  Message(b, "A\\C[1]B\\C[2]C\\C[19]D\\C[0]E");
+  SetScript(b);
+  const TScreen screen = Shot(kShotFrame, kShotFrame + 1);
+  // The skin's text colour c has four bands of indices kText + 4 c + band;
+  // each glyph cell of 6 x 16 from x 8 holds its colour and no other.
+  const int colours[] = {0, 1, 2, 19, 0};
+  for (int i = 0; i < 5; ++i) {
+    bool ink = false, foreign = false;
+    for (int y = kTextTop; y < kTextTop + 16; ++y)
+      for (int x = 8 + 6 * i; x < 14 + 6 * i; ++x) {
+        const int index = tile_pictures::IndexOfWord(screen.At(x, y));
+        if (index < kText || index >= kText + 80) continue;
+        (index - kText) / 4 == colours[i] ? ink = true : foreign = true;
+      }
+    EXPECT_TRUE(ink && !foreign) << "glyph " << i;
+  }
+}
+
+TEST_F(MessageRun, DollarCodeShowsTheMoneyAtTheTop) {
+  for (bool withCode : {true, false}) {
+    TScriptBuilder b;
+    b.Cmd(10310, {0, 0, 120});
+    Message(b, withCode ? "\\$Buy?" : "Buy?");
+    SetScript(b);
+    const TScreen screen = Shot(kShotFrame, kShotFrame + 1);
+    // The gold box is 88 x 32 at (232, 0): its frame corner, and "120" and
+    // "G" in colours 0 and 1 on its text row.
+    const int corner = tile_pictures::IndexOfWord(screen.At(232, 0));
+    std::set<int> colours;
+    for (int y = 8; y < 24; ++y)
+      for (int x = 240; x < 312; ++x) {
+        const int index = tile_pictures::IndexOfWord(screen.At(x, y));
+        if (index >= kText && index < kText + 80) colours.insert((index - kText) / 4);
+      }
+    if (withCode) {
+      EXPECT_EQ(corner, kFrame);
+      EXPECT_EQ(colours, (std::set<int>{0, 1}));
+    } else {
+      EXPECT_NE(corner, kFrame);
+      EXPECT_TRUE(colours.empty());
+    }
+  }
+}
+
+struct TKeyCase {
+  const char* Input;
+  bool GoesOn;
+};
+
+class MessageKeyWait : public MessageRun, public ::testing::WithParamInterface<TKeyCase> {};
+
+// "\!" in the middle of a page that closes by itself: the rest waits for a
+// key pressed after the code was reached (field frame 13 or so).
+TEST_P(MessageKeyWait, TypingWaitsForANewPress) {
+  TScriptBuilder b;
+  CopyVar(b, 10, kCounter);
+  Message(b, "\\^ab\\!cd");
+  CopyVar(b, 11, kCounter);
+  SetScript(b);
+  Run(140, GetParam().Input);
+  EXPECT_EQ(Var(11) > 0, GetParam().GoesOn) << GetParam().Input;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MessageKeyWait,
+                         ::testing::Values(TKeyCase{"", false},
+                                           TKeyCase{"33 Decision\n", false},  // while opening
+                                           TKeyCase{"33-100 Decision\n", false},  // held from before
+                                           TKeyCase{"80 Decision\n", true}, TKeyCase{"80 Cancel\n", true},
+                                           TKeyCase{"80 Shift\n", false}));
+
+TEST_F(MessageRun, KeyWaitEndsWithThePress) {
+  TScriptBuilder b;
+  Message(b, "\\^ab\\!cd");
+  CopyVar(b, 11, kCounter);
+  SetScript(b);
+  Run(160, "70 Decision\n");
+  const int32_t early = Var(11);
+  Run(160, "100 Decision\n");
+  EXPECT_EQ(Var(11) - early, 30);
+}
+
+struct TChoiceCase {
+  int32_t CancelRule;
+  const char* Input;
+  int32_t Chosen;  // the case body that ran: 1 to 3, 5 the cancel branch
+};
+
+class MessageChoice : public MessageRun, public ::testing::WithParamInterface<TChoiceCase> {};
+
+TEST_P(MessageChoice, KeysPickACase) {
+  TScriptBuilder b;
+  Message(b, "Which one?");
+  b.Choices(GetParam().CancelRule);
+  b.Case(0, "Red").SetVar(20, 0, 1);
+  b.Case(1, "Green").SetVar(20, 0, 2);
+  b.Case(2, "Blue").SetVar(20, 0, 3);
+  if (GetParam().CancelRule == 5) b.Case(4).SetVar(20, 0, 5);
+  b.End();
+  CopyVar(b, 11, kCounter);
+  SetScript(b);
+  Run(140, GetParam().Input);
+  EXPECT_EQ(Var(20), GetParam().Chosen) << GetParam().Input;
+  EXPECT_EQ(Var(11) > 0, GetParam().Chosen > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageChoice,
+    ::testing::Values(TChoiceCase{0, "70 Decision\n", 1},
+                      TChoiceCase{0, "70 Down\n73 Down\n76 Decision\n", 3},
+                      TChoiceCase{0, "70 Up\n73 Decision\n", 3},                 // wraps to the last
+                      TChoiceCase{0, "70 Down\n73 Down\n76 Down\n79 Decision\n", 1},  // and to the first
+                      TChoiceCase{0, "70 Cancel\n", 0},                          // cancel does nothing
+                      TChoiceCase{0, "70 Cancel\n80 Down\n83 Decision\n", 2},
+                      TChoiceCase{2, "70 Cancel\n", 2},                          // cancel picks choice 2
+                      TChoiceCase{5, "70 Cancel\n", 5},                          // the cancel branch
+                      TChoiceCase{5, "70 Up\n73 Decision\n", 3},                 // which is no choice
+                      TChoiceCase{0, "36 Decision\n", 0}));                      // before the choices are up
+
+// Keys three frames apart, from display frame 70.
+std::string Keys(std::initializer_list<const char*> keys) {
+  std::string script;
+  int frame = 70;
+  for (const char* key : keys) {
+    script += std::to_string(frame) + " " + key + "\n";
+    frame += 3;
+  }
+  return script;
+}
+
+struct TNumberCase {
+  int32_t Digits;
+  std::string Input;
+  int32_t Value;
+};
+
+class MessageNumber : public MessageRun, public ::testing::WithParamInterface<TNumberCase> {};
+
+TEST_P(MessageNumber, DigitsWrapAndReadLeftToRight) {
+  TScriptBuilder b;
+  b.SetVar(30, 0, -5);
+  Message(b, "How many?");
+  b.Cmd(10150, {GetParam().Digits, 30});
+  CopyVar(b, 11, kCounter);
+  SetScript(b);
+  Run(160, GetParam().Input);
+  EXPECT_EQ(Var(30), GetParam().Value) << GetParam().Input;
+  EXPECT_GT(Var(11), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MessageNumber,
+    ::testing::Values(TNumberCase{3, Keys({"Decision"}), 0},
+                      TNumberCase{3, Keys({"Up", "Right", "Down", "Right", "Up", "Up", "Decision"}), 192},
+                      TNumberCase{2, Keys({"Down", "Decision"}), 90},  // 0 wraps to 9
+                      TNumberCase{1, Keys({"Up", "Up", "Decision"}), 2},
+                      TNumberCase{1, Keys({"Down", "Down", "Down", "Decision"}), 7},
+                      TNumberCase{3, Keys({"Left", "Up", "Decision"}), 100},  // Left stops at the first digit
+                      TNumberCase{3, Keys({"Right", "Right", "Right", "Up", "Decision"}), 1},
+                      // At most nine digits: eight steps right reach the last.
+                      TNumberCase{12, Keys({"Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+                                            "Right", "Up", "Decision"}), 1}));
+
+struct TInnCase {
+  int32_t Gold;
+  const char* Input;
+  int32_t Branch;  // 1 stayed, 2 declined
+  int32_t GoldAfter;
+};
+
+class MessageInn : public MessageRun, public ::testing::WithParamInterface<TInnCase> {};
+
+TEST_P(MessageInn, StayingCostsThePriceWhenTheMoneySuffices) {
+  TQelCommonEventItem& event = Db.CommonEvent.GetOrCreate(1);
+  event.Trigger = TQelCommonEventItem::kAutomatic;
+  TQelEventScriptList& list = event.Script;
+  list.Clear();
+  list.Add({10310, 0, "", {0, 0, GetParam().Gold}});
+  list.Add({10730, 0, "", {0, 80}});
+  list.Add({20730, 0, "", {}});
+  list.Add({10220, 1, "", {0, 20, 20, 0, 0, 1}});
+  list.Add({0, 1, "", {}});
+  list.Add({20731, 0, "", {}});
+  list.Add({10220, 1, "", {0, 20, 20, 0, 0, 2}});
+  list.Add({0, 1, "", {}});
+  list.Add({20732, 0, "", {}});
+  list.Add({10220, 0, "", {0, 21, 21, 0, 7, 0}});  // V21 = gold
+  list.Add({12210, 0, "", {}});
+  list.Add({11410, 1, "", {100, 0}});
+  list.Add({0, 1, "", {}});
+  list.Add({22210, 0, "", {}});
+  list.Add({});
+  Run(200, GetParam().Input);
+  EXPECT_EQ(Var(20), GetParam().Branch) << GetParam().Input;
+  EXPECT_EQ(Var(21), GetParam().GoldAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Money, MessageInn,
+    ::testing::Values(TInnCase{100, "70 Decision\n", 1, 20},
+                      TInnCase{50, "70 Decision\n", 0, 0},                 // the buzzer: still open
+                      TInnCase{50, "70 Decision\n80 Down\n83 Decision\n", 2, 50},
+                      TInnCase{50, "70 Decision\n80 Cancel\n", 2, 50},     // cancel declines
+                      TInnCase{80, "70 Decision\n", 1, 0}));
+
+}  // namespace
