@@ -334,6 +334,7 @@ void TQelgSystem::SetTransition(TTransitionSlot slot, uint8_t transition) {
 }
 
 void TQelgSystem::PreloadMenuSounds() {
+  if (Services == nullptr) return;
   for (int i = 0; i < kMenuSounds; ++i) {
     const std::string& name = SystemSound(static_cast<TSystemSoundSlot>(i)).FileName;
     if (!name.empty() && name != kSoundOff) Services->PreloadSound(name);

@@ -162,6 +162,9 @@ class TQelgSystem : public TCatalogBaseItem {
   void FadeOutMusic(int ms);
   void StopMusic();
   void PlaySound(const TQelSound& sound);
+  // Preloads the four menu sounds (cursor, decision, cancel, buzzer), as a
+  // reset does; again after the wave output was re-opened.
+  void PreloadMenuSounds();
   // Effective slot values: the override when set, else the database's.
   const TQelMusic& SystemMusic(TSystemMusicSlot slot) const;
   const TQelSound& SystemSound(TSystemSoundSlot slot) const;
@@ -196,7 +199,6 @@ class TQelgSystem : public TCatalogBaseItem {
  private:
   void ResetFields();
   void LoadSystemGraphic();
-  void PreloadMenuSounds();
   TQelMusic& MusicSlot(TSystemMusicSlot slot);
   TQelSound& SoundSlot(TSystemSoundSlot slot);
   uint8_t& TransitionSlot(TTransitionSlot slot);
