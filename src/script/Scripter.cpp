@@ -10,6 +10,7 @@
 #include "input/MultiInput.h"
 #include "script/HeroCommands.h"
 #include "script/MapCommands.h"
+#include "script/MediaCommands.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptHost.h"
 #include "shell/Errors.h"
@@ -32,6 +33,7 @@ TCommandTable& CommandTable() {
     AddCoreScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
     AddHeroScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
     AddMapScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
+    AddMediaScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
   }
   return Table;
 }
