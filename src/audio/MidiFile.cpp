@@ -114,9 +114,15 @@ void ReadEvent(TMidiSong& song, TTrack& track) {
   if (!song.Events.Add(event)) throw EBadEvent();
   if ((event.Message & 0xF0) == 0xB0 && ((event.Message >> 8) & 0xFF) == 111) {
     song.LoopTick = event.Tick;
-    size_t index = song.Events.Count() - 1;
-    while (index > 0 && song.Events[index - 1].Tick >= song.LoopTick) --index;
-    song.LoopIndex = static_cast<uint32_t>(index);
+    // The merged list is in tick order, so the first event of the marker's
+    // tick is found by halving (a walk back per marker is quadratic).
+    size_t low = 0, high = song.Events.Count() - 1;
+    while (low < high) {
+      const size_t mid = low + (high - low) / 2;
+      if (song.Events[mid].Tick < song.LoopTick) low = mid + 1;
+      else high = mid;
+    }
+    song.LoopIndex = static_cast<uint32_t>(low);
   }
 }
 

@@ -206,3 +206,20 @@ TEST(MidiFile, RealFilesMatchAnIndependentReaderEventByEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of nothing but loop markers on one tick: each marker's search for the
+// first event of its tick must not walk the whole list again.
+TEST(MidiFile, ManyLoopMarkersOnOneTickLoadInTime) {
+  TBytes body;
+  Append(body, {0x00, 0xB0, 111, 0});
+  for (size_t i = 2; i < TMidiEventList::kMaxEvents; ++i) Append(body, {0x00, 111, 0});  // and the end
+  Append(body, {0x00, 0xFF, 0x2F, 0x00});
+  const TMidiSong song = Parse(Smf(480, {body}));
+  ASSERT_EQ(song.Events.Count(), TMidiEventList::kMaxEvents);
+  EXPECT_EQ(song.LoopTick, 0u);
+  EXPECT_EQ(song.LoopIndex, 0u);
+}
+
+}  // namespace
