@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <span>
@@ -446,5 +447,71 @@ INSTANTIATE_TEST_SUITE_P(
                       TInnCase{50, "70 Decision\n80 Down\n83 Decision\n", 2, 50},
                       TInnCase{50, "70 Decision\n80 Cancel\n", 2, 50},     // cancel declines
                       TInnCase{80, "70 Decision\n", 1, 0}));
+
+// The face set "Face": cell 0 a round face (index 1) with two eyes (index 2)
+// on see-through index 0.
+void WriteFaceSet(const std::string& path) {
+  tile_pictures::TPicture p(192, 192);
+  for (int i = 0; i < 256; ++i) p.SetColor(i, 64, 64, 64);
+  p.SetColor(0, 0, 0, 0);
+  p.SetColor(1, 248, 200, 152);
+  p.SetColor(2, 32, 32, 64);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const int dx = 2 * x - 47, dy = 2 * y - 47;
+      if (dx * dx + dy * dy < 44 * 44) p.At(x, y) = 1;
+    }
+  p.Fill(14, 16, 5, 6, 2);
+  p.Fill(29, 16, 5, 6, 2);
+  p.Save(path);
+}
+
+bool SystemFontsInstalled() {
+  for (const char* file : {"/usr/share/fonts/X11/misc/shnm6x12r.pcf.gz", "/usr/share/fonts/X11/misc/shnmk12.pcf.gz"})
+    if (!std::filesystem::exists(file)) return false;
+  return true;
+}
+
+TEST_F(MessageRun, GoldenFaceColoursSymbolsAndAChoice) {
+  if (!SystemFontsInstalled()) GTEST_SKIP() << "the picture is drawn with the system's 12-pixel fonts";
+  WriteFaceSet(Game + "FaceSet/Face.bmp");
+  TScriptBuilder b;
+  b.Cmd(10310, {0, 0, 250});
+  b.Cmd(10130, {0, 0, 0}, "Face");
+  Message(b, "\\$\\C[1]\\N[1]\\C[0]: Hello $A$B, $$5!");
+  b.Cmd(20110, {}, "\\C[4]Careful\\C[0], \\C[2]friend\\C[0].");
+  b.Choices(0).Case(0, "Yes").Case(1, "\\C[3]No").End();
+  SetScript(b);
+  const TScreen screen = Shot(100, 101, "80 Down\n");
+  const std::string golden = std::string(KESTREL_FIXTURES) + "/windows/message_run.png";
+  if (std::getenv("KESTREL_WRITE_GOLDENS")) {
+    std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+    std::filesystem::copy_file(Root.Path + "shot.png", golden, std::filesystem::copy_options::overwrite_existing);
+  }
+  TScreen expected;
+  ASSERT_TRUE(simple_png::Read(golden, expected.Pixels, expected.Width, expected.Height)) << golden;
+  EXPECT_TRUE(screen.Pixels == expected.Pixels);
+
+  // Hand-computed pixels. The window is 320 x 80 at (0, 160): its top-left
+  // corner is frame piece 0. The face is drawn at (16, 176): its left eye
+  // at (16 + 14, 176 + 16). With the face on the left the text starts at
+  // x 80: the "A" of "Alex" in colour 1. The gold box's corner at (232, 0).
+  // The choices start on line 2 (y 160 + 40) indented by two spaces, and
+  // after one Down the cursor box of "No" (second choice, left edge at
+  // itemLeft 86 - 4) is at (82, 216).
+  using tile_pictures::IndexOfWord;
+  EXPECT_EQ(IndexOfWord(screen.At(0, 160)), kFrame);
+  EXPECT_EQ(IndexOfWord(screen.At(30, 192)), 2);
+  EXPECT_EQ(IndexOfWord(screen.At(232, 0)), kFrame);
+  std::set<int> nameColours, cursorPieces;
+  for (int y = kTextTop; y < kTextTop + 16; ++y)
+    for (int x = 80; x < 104; ++x) {
+      const int index = IndexOfWord(screen.At(x, y));
+      if (index >= kText && index < kText + 80) nameColours.insert((index - kText) / 4);
+    }
+  EXPECT_EQ(nameColours, (std::set<int>{1}));
+  const int cursor = IndexOfWord(screen.At(82, 216));
+  EXPECT_TRUE(cursor == text_pictures::kCursor0 || cursor == text_pictures::kCursor1) << cursor;
+}
 
 }  // namespace

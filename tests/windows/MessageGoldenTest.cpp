@@ -35,7 +35,7 @@ void MakeFace(TVesperSheet& face) {
 }
 
 void ExpectGolden(const TVesperBoard& board, const std::string& file) {
-  const std::string path = std::string(KESTREL_FIXTURES) + "/../windows/golden/" + file;
+  const std::string path = std::string(KESTREL_FIXTURES) + "/windows/" + file;
   if (std::getenv("KESTREL_WRITE_GOLDENS")) {
     WritePng(path, board);
     return;
