@@ -110,6 +110,13 @@ void TQelMessageWindow::ShowGold() {
   GoldWindow.Open(232, Position == 0 ? 208 : 0, 88, 32, true);
 }
 
+void TQelMessageWindow::SetNumberInput(int32_t digits, int32_t variable) {
+  // A command always asks for a number: no digit at all would leave a box
+  // that closes without storing one, more than nine overflow the value.
+  NumberDigits = std::clamp(digits, 1, kMaxDigits);
+  NumberVariable = variable;
+}
+
 void TQelMessageWindow::Close() {
   GoldWindow.Close();
   if (WindowScene() == snBattle)

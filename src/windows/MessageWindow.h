@@ -33,6 +33,9 @@ class TQelMessageWindow : public TQelWindow {
   int32_t LineCount() const { return static_cast<int32_t>(Lines.size()); }
   // Opens the money box (on the field only).
   void ShowGold();
+  // Asks for a number of digits (held to 1 .. 9) into the variable, below
+  // the lines of the page.
+  void SetNumberInput(int32_t digits, int32_t variable);
 
   // Back to the state of a new run: hidden with its gold box, no page, no
   // price, the next message opening with its animation.

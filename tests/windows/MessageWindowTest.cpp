@@ -282,15 +282,20 @@ TEST_F(MessageWindowTest, ChoicesAndDigitsMakeRoomForTheFace) {
   }
 }
 
-TEST_F(MessageWindowTest, NumberInputHasAtMostNineDigits) {
-  Show({"?"});
-  M.NumberDigits = 12;
-  TypeAll();
-  Frames(2, M);
-  EXPECT_EQ(M.NumberDigits, 9);
-  EXPECT_EQ(M.Columns, 9);
-  for (int i = 0; i < 9; ++i) Tap(EKey::Up, M), Tap(EKey::Right, M);
-  EXPECT_EQ(M.NumberValue, 111111111);
+TEST_F(MessageWindowTest, NumberInputAsksForOneToNineDigits) {
+  struct Case { int32_t digits, shown; } cases[] = {{0, 1}, {-4, 1}, {1, 1}, {9, 9}, {12, 9}};
+  for (const Case& c : cases) {
+    M.Hide();
+    Show({"?"});
+    M.SetNumberInput(c.digits, 7);
+    TypeAll();
+    Frames(2, M);
+    EXPECT_TRUE(M.NumberActive()) << c.digits;
+    EXPECT_EQ(M.Columns, c.shown) << c.digits;
+    Tap(EKey::Up, M);
+    Tap(EKey::Enter, M);
+    EXPECT_EQ(System.GetVariable(7), c.shown == 1 ? 1 : 100000000) << c.digits;
+  }
 }
 
 TEST_F(MessageWindowTest, LinesAreExpandedWhenAddedAndAFifthIsIgnored) {
