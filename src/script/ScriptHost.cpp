@@ -58,9 +58,7 @@ void TQelgScriptHost::SetChoiceTarget(uint8_t* cell, int32_t cancelChoice) {
   Window()->CancelChoice = cancelChoice;
 }
 void TQelgScriptHost::SetNumberInput(int32_t digits, int32_t variable) {
-  if (!Window()) return;
-  Window()->NumberDigits = digits;
-  Window()->NumberVariable = variable;
+  if (Window()) Window()->SetNumberInput(digits, variable);
 }
 bool TQelgScriptHost::PriceCheck() { return Window() && Window()->PriceCheck; }
 int32_t TQelgScriptHost::Price() { return Window() ? Window()->Price : 0; }

@@ -402,6 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TNumberCase{1, Keys({"Down", "Down", "Down", "Decision"}), 7},
                       TNumberCase{3, Keys({"Left", "Up", "Decision"}), 100},  // Left stops at the first digit
                       TNumberCase{3, Keys({"Right", "Right", "Right", "Up", "Decision"}), 1},
+                      TNumberCase{0, Keys({"Up", "Up", "Decision"}), 2},  // at least one digit
                       // At most nine digits: eight steps right reach the last.
                       TNumberCase{12, Keys({"Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
                                             "Right", "Up", "Decision"}), 1}));
