@@ -373,6 +373,22 @@ std::string Keys(std::initializer_list<const char*> keys) {
   return script;
 }
 
+TEST_F(MessageRun, F12DuringAChoiceStartsAFreshGame) {
+  TScriptBuilder b;
+  b.SetVar(21, 1, 1);  // counts the starts of the script
+  Message(b, "Which one?");
+  b.Choices(0).Case(0, "Red").SetVar(20, 0, 1).Case(1, "Green").SetVar(20, 0, 2).End();
+  CopyVar(b, 11, kCounter);
+  SetScript(b);
+  // F12 while the choice waits; the new game shows it again from its start
+  // and takes the keys.
+  Run(220, "60 Down\n65 F12\n160 Down\n163 Decision\n");
+  EXPECT_EQ(Var(20), 2);
+  EXPECT_EQ(Var(21), 1);
+  EXPECT_GT(Var(11), 0);
+  EXPECT_LT(Var(1), 150);  // the counter of the new game
+}
+
 struct TNumberCase {
   int32_t Digits;
   std::string Input;
