@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "WindowsFixture.h"
+#include "graphics/ImageFile.h"
+#include "graphics/PngWriter.h"
+#include "graphics/VesperBoard.h"
 #include "windows/SkillWindow.h"
 
 namespace {
+
+using namespace text_pictures;
 
 // A skill window that also records what its items draw.
 class TRecordingSkillWindow : public TQelSkillWindow {
@@ -191,6 +196,57 @@ TEST_F(SkillWindowTest, ItemsShowNameAndCostGreyedWhenUnusable) {
   EXPECT_EQ(drawn["Song"], std::make_pair(8, 3));
   EXPECT_EQ(drawn["- 15"], std::make_pair(128, 3));
   EXPECT_EQ(drawn["- 21"], std::make_pair(288, 0));
+}
+
+// The menu layout drawn with the generated skin, against a checked picture.
+TEST_F(SkillWindowTest, MenuPictureMatchesTheGolden) {
+  System.SceneNumber = snMenu;
+  Db->Vocabulary.SetTerm(TQelSkillWindow::kLevelTerm, "L");
+  Db->Vocabulary.SetTerm(TQelSkillWindow::kHpTerm, "H");
+  Db->Vocabulary.SetTerm(TQelSkillWindow::kSpTerm, "S");
+  SkillWindowHooks().Figures = [](int32_t) {
+    TSkillWindowFigures f;
+    f.Name = "Alex";
+    f.Level = 3;
+    f.Hp = 20;
+    f.MaxHp = 120;
+    f.Sp = 7;
+    f.MaxSp = 30;
+    f.ConditionName = "Normal";
+    return f;
+  };
+  Unusable = kSong;
+  TQelSkillWindow window;
+  window.SetupFor(1, 0);
+  for (int i = 0; i < 10; ++i) Frame(window);  // the cursor's first beat
+
+  TVesperBoard board(320, 240);
+  board.FillRect({0, 0, 320, 240}, 40, 80, 40);
+  window.Draw(board);
+  const std::string path = std::string(KESTREL_FIXTURES) + "/windows/skills_menu.png";
+  if (std::getenv("KESTREL_WRITE_GOLDENS")) {
+    WritePng(path, board);
+  } else {
+    TDecodedImage golden, drawn;
+    ASSERT_NO_THROW(LoadImageFile(golden, path)) << path;
+    LoadImageMemory(drawn, EncodePng(board));
+    EXPECT_TRUE(golden.Pixels == drawn.Pixels);
+  }
+  // Hand-computed pixels: the frame corners of the help line (0, 0), the
+  // status line (0, 32) and the list (0, 64); the cursor box's corner on the
+  // first skill at (8 - 4, 64 + 8).
+  EXPECT_EQ(board.ScanLine(0)[0], Graphic.Skin.ColorTable[kFrame]);
+  EXPECT_EQ(board.ScanLine(32)[0], Graphic.Skin.ColorTable[kFrame]);
+  EXPECT_EQ(board.ScanLine(64)[0], Graphic.Skin.ColorTable[kFrame]);
+  EXPECT_EQ(board.ScanLine(72)[4], Graphic.Skin.ColorTable[kCursor0]);
+  // The low HP figure (20 of 120) is drawn in colour 4 from x 198 of the
+  // status line: somewhere in its first glyph cell a colour-4 text pixel.
+  bool colourFour = false;
+  for (int y = 32 + 10; y < 32 + 22; ++y)
+    for (int x = 198 + 12; x < 198 + 18; ++x)
+      for (int band = 0; band < 4; ++band)
+        colourFour |= board.ScanLine(y)[x] == Graphic.Skin.ColorTable[kText + 4 * 4 + band];
+  EXPECT_TRUE(colourFour);
 }
 
 TEST(SkillStatusTexts, FiguresAndTheirColours) {
