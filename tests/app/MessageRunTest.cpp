@@ -242,6 +242,76 @@ INSTANTIATE_TEST_SUITE_P(
                       TTextCase{"\\C[25]ab", "ab", false},    // no such colour: unchanged
                       TTextCase{"\\.a\\>b\\<c", "abc", false}));
 
+struct TTypingCase {
+  const char* Text;
+  // Glyphs drawn (of single-byte letters from x 8) k frames after the
+  // window is fully open, for k = 0, 1, 2, ...
+  std::vector<int> Drawn;
+};
+
+class MessageTyping : public MessageRun, public ::testing::WithParamInterface<TTypingCase> {
+ protected:
+  // The display frame in which the window is first fully open: the
+  // message command runs in the frame where the counter reads 2, after
+  // the window's update; the window opens in the 7 updates after it.
+  int OpenFrame() {
+    static int frame = -1;
+    if (frame < 0) {
+      TScriptBuilder b;
+      CopyVar(b, 10, kCounter);
+      Message(b, "x");
+      SetScript(b);
+      Run(80);
+      frame = Var(10) + (80 - 1 - Var(kCounter)) + 7;
+    }
+    return frame;
+  }
+  static int Glyphs(const TScreen& screen) {
+    int n = 0;
+    for (int i = 0; i < 40; ++i) {
+      bool ink = false;
+      for (int y = kTextTop; y < kTextTop + 16; ++y)
+        for (int x = 8 + 6 * i; x < 14 + 6 * i; ++x) {
+          const int index = tile_pictures::IndexOfWord(screen.At(x, y));
+          ink |= index >= kText && index < kText + 80;
+        }
+      n += ink;
+    }
+    return n;
+  }
+};
+
+TEST_P(MessageTyping, UnitsAppearFrameByFrame) {
+  const int open = OpenFrame();
+  TScriptBuilder b;
+  Message(b, GetParam().Text);
+  SetScript(b);
+  const std::vector<int>& drawn = GetParam().Drawn;
+  std::string shots = "--screenshot '" + std::to_string(open - 1) + ":" + Root.Path + "before.png'";
+  for (size_t k = 0; k < drawn.size(); ++k)
+    shots += " --screenshot '" + std::to_string(open + static_cast<int>(k)) + ":" + Root.Path + "k" +
+             std::to_string(k) + ".png'";
+  Run(open + static_cast<int>(drawn.size()) + 1, "", shots);
+  TScreen before;
+  ASSERT_TRUE(simple_png::Read(Root.Path + "before.png", before.Pixels, before.Width, before.Height));
+  EXPECT_EQ(Glyphs(before), 0) << "typed while still opening";
+  for (size_t k = 0; k < drawn.size(); ++k) {
+    TScreen screen;
+    ASSERT_TRUE(simple_png::Read(Root.Path + "k" + std::to_string(k) + ".png", screen.Pixels, screen.Width,
+                                 screen.Height));
+    EXPECT_EQ(Glyphs(screen), drawn[k]) << GetParam().Text << " frame " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, MessageTyping,
+    ::testing::Values(TTypingCase{"abcdefghij", {2, 4, 6, 8, 10, 10}},                 // pairs
+                      TTypingCase{"\\S[3]abcdefghij", {1, 1, 2, 2, 3, 3, 4}},          // one every 2 frames
+                      TTypingCase{"\\S[4]a\\S[1]bcdefg", {1, 1, 1, 3, 5, 7}},          // the code waits 3
+                      TTypingCase{"\\>abcdefghij", {10, 10}},                          // at once
+                      TTypingCase{"ab\\>cdefgh\\<ijkl", {2, 8, 10, 12}},  // "\<" ends the frame of the instant run
+                      TTypingCase{"ab\\.cdef", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 6}}));
+
 TEST_F(MessageRun, ColourCodesPaintTheGlyphs) {
   TScriptBuilder b;
   Message(b, "A\\C[1]B\\C[2]C\\C[19]D\\C[0]E");
