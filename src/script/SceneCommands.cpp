@@ -120,6 +120,12 @@ void Battle(TScripter& s, TFrame& frame, const TLine& line) {
 // --- Other scenes.
 
 void Shop(TScripter& s, TFrame& frame, const TLine& line) {
+  const TQelgBranchSlot slot = s.SlotOf(frame, line);
+  // The shop opens with "nothing bought"; every purchase or sale writes 0.
+  // Without a shop scene the script goes on as after leaving at once.
+  s.WriteSlot(slot, 1);
+  const auto& hook = ScriptSceneHooks().SetUpShop;
+  if (!hook) return;
   TQelgShopSetup setup;
   setup.Kind = line.Arg(0);
   setup.MessageStyle = line.Arg(1);
@@ -127,29 +133,32 @@ void Shop(TScripter& s, TFrame& frame, const TLine& line) {
     setup.Items.reserve(static_cast<size_t>(line.ArgCount() - 4));
     for (int32_t i = 4; i < line.ArgCount(); ++i) setup.Items.push_back(line.Arg(i));
   }
-  const TQelgBranchSlot slot = s.SlotOf(frame, line);
-  // The shop opens with "nothing bought"; every purchase or sale writes 0.
-  s.WriteSlot(slot, 1);
   setup.Result = ResultWriter(s, slot);
   TQelgSystem& system = s.Host().System();
   system.EventMessage = true;
   HideMessage();
-  if (const auto& hook = ScriptSceneHooks().SetUpShop) hook(setup);
+  hook(setup);
   system.SceneNumber = snShop;
 }
 
 void NameEntry(TScripter& s, TFrame&, const TLine& line) {
+  const auto& hook = ScriptSceneHooks().SetUpNameEntry;
+  if (!hook) return;
   TQelgNameEntrySetup setup;
   setup.HeroId = line.Arg(0);
   setup.CharacterTable = line.Arg(1);
   setup.ShowCurrentName = line.Arg(2) != 0;
   HideMessage();
-  if (const auto& hook = ScriptSceneHooks().SetUpNameEntry) hook(setup);
+  hook(setup);
   s.Host().System().SceneNumber = snName;
 }
 
+// Without a save/load scene nothing opens (the script goes on as after a
+// cancel).
 void OpenSaveFile(TScripter& s, bool saveMode) {
-  if (const auto& hook = ScriptSceneHooks().SetUpSaveFile) hook(saveMode);
+  const auto& hook = ScriptSceneHooks().SetUpSaveFile;
+  if (!hook) return;
+  hook(saveMode);
   s.Host().System().SceneNumber = snSaveFile;
 }
 

@@ -67,6 +67,8 @@ struct TQelgScriptSceneHooks {
   std::function<void(int32_t condition)> SetBattleCondition;
 
   // --- Other scenes: each receives its set-up; the command sets Scene.
+  // A scene whose hook is unset is not there: the command does not call it
+  // (a shop then counts as left without buying).
   std::function<void(const TQelgShopSetup&)> SetUpShop;
   std::function<void(const TQelgNameEntrySetup&)> SetUpNameEntry;
   // Save mode (true) or load mode; never returns to the menu.

@@ -208,8 +208,10 @@ TEST_F(TMapCommandTest, BattleWithAMissingTerrainFails) {
 
 // A scene call followed by its result cases at its own depth: the body of
 // case code c sets variable 1 to c mod 100; after the closing line
-// variable 2 becomes 1.
-TQelEventScriptList CaseScript(int32_t code, std::vector<int32_t> args, std::vector<int32_t> cases) {
+// variable 2 becomes 1. The commands of before, without arguments, come
+// first.
+TQelEventScriptList CaseScript(int32_t code, std::vector<int32_t> args, std::vector<int32_t> cases,
+                               std::vector<int32_t> before = {}) {
   TQelEventScriptList list;
   const auto add = [&list](int32_t c, int32_t indent, std::vector<int32_t> a) {
     TQelEventScriptLine& line = list.Add();
@@ -217,6 +219,7 @@ TQelEventScriptList CaseScript(int32_t code, std::vector<int32_t> args, std::vec
     line.Indent = indent;
     line.Args = TQelScriptArgs(a);
   };
+  for (int32_t c : before) add(c, 0, {});
   add(code, 0, std::move(args));
   for (int32_t c : cases) {
     add(c, 0, {});
@@ -315,6 +318,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TSceneCase{"Menu", 11950, {}, snMenu, {}},
                       TSceneCase{"GameOver", 12420, {}, snGameOver, {"field fade 3"}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(TMapCommandTest, AbsentScenesAreNotCalled) {
+  TQelgScriptSceneHooks& h = ScriptSceneHooks();
+  h.SetUpShop = nullptr;
+  h.SetUpNameEntry = nullptr;
+  h.SetUpSaveFile = nullptr;
+  Host.SystemState.SetVariable(3350, 1);
+  // Name entry, save screen and the load screen of the end of processing
+  // go first; then the shop's cases.
+  Main.Start(0, CaseScript(10720, {0, 0, 0, 0, 5}, {20720, 20721}, {10740, 11910, 12310}));
+  Main.Update();
+  EXPECT_EQ(Host.SystemState.SceneNumber, snField);
+  EXPECT_EQ(Var(1), 21) << "the shop counts as left without buying";
+  EXPECT_EQ(Var(2), 1);
+}
 
 TEST_F(TMapCommandTest, NameEntryGetsItsArguments) {
   TScriptBuilder b;
