@@ -222,6 +222,8 @@ void CreateGameObjects(TGameSession& session) {
   session.SaveData->Register(109, *session.Party);
   session.SaveData->Hooks().FillHeader = FillSaveHeaderFromParty;
   // The main interpreter (113) and the common events' interpreters (114).
+  // Parallel map events run the interpreter of the script floor.
+  RegisterEventInterpreter();
   session.Scripter = std::make_unique<TQelgScripter>();
   SetQelgScripter(session.Scripter.get());
   session.CommonEvents = std::make_unique<TQelgCommonEvent>();

@@ -2,6 +2,9 @@
 
 #include <cassert>
 
+#include "script/CommonEventState.h"
+#include "script/Scripter.h"
+
 namespace {
 TQelgScripter* MainScripter = nullptr;
 TQelgCommonEvent* CommonEvents = nullptr;
@@ -20,3 +23,10 @@ TQelgCommonEvent& QelgCommonEvents() {
 }
 void SetQelgCommonEvents(TQelgCommonEvent* events) { CommonEvents = events; }
 bool HasQelgCommonEvents() { return CommonEvents != nullptr; }
+
+void ClearEventIdsAfterMapChange() {
+  if (MainScripter != nullptr) MainScripter->ClearEventIds();
+  if (CommonEvents != nullptr) {
+    for (TQelgCommonEventItem& item : *CommonEvents) item.Interpreter.ClearEventIds();
+  }
+}

@@ -19,6 +19,7 @@ TQelgScriptData::TQelgScriptData(const TQelgScriptData& other)
       StartedByKey(other.StartedByKey),
       BranchCount(other.BranchCount),
       BranchMemory(other.BranchMemory),
+      EventStart(other.EventStart),
       Serial(NextSerial()) {}
 
 TQelgScriptData& TQelgScriptData::operator=(const TQelgScriptData& other) {
@@ -32,6 +33,7 @@ TQelgScriptData& TQelgScriptData::operator=(const TQelgScriptData& other) {
     StartedByKey = other.StartedByKey;
     BranchCount = other.BranchCount;
     BranchMemory = other.BranchMemory;
+    EventStart = other.EventStart;
     Serial = NextSerial();
   }
   return *this;
@@ -53,6 +55,7 @@ const TBinding& TQelgScriptData::Binding() const {
 void TQelgScriptData::Reset() {
   TCatalogItem::Reset();
   Script.Clear();
+  EventStart = false;
 }
 
 void TQelgScriptData::Write(TStreamWriter& stream) const {

@@ -28,6 +28,9 @@ class TQelgScriptData : public TCatalogItem {
   bool StartedByKey = false;
   mutable int32_t BranchCount = 0;
   std::vector<uint8_t> BranchMemory;
+  // The main interpreter pushed this frame to run a started map event: when
+  // it ends, at any depth, the event turns back and moves again (not saved).
+  bool EventStart = false;
   // Identifies this frame for the lifetime of the process (not saved): a
   // choice or shop result that arrives after the frame has gone is dropped.
   uint64_t Serial;

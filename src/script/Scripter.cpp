@@ -111,6 +111,15 @@ void TQelgBaseScripter::Read(TStreamReader& stream) {
   if (!Host().MapSaveCountMatches()) Reset();
 }
 
+void TQelgBaseScripter::Assign(const TCatalogBaseItem& source) {
+  if (&source == this) return;
+  TStreamWriter buffer;
+  source.Write(buffer);
+  TStreamReader reader(buffer.Bytes());
+  TCatalogBaseItem::Read(reader);
+}
+
+
 void TQelgBaseScripter::ClearWaits() {
   WaitMessage = false;
   WaitAllMovement = false;
@@ -122,9 +131,11 @@ void TQelgBaseScripter::ClearWaits() {
 }
 
 void TQelgBaseScripter::EndScript() {
-  if (Stack.Empty()) return;
-  if (Stack.Count() == 1 && Stack.Top()->EventId != 0) {
-    Host().EventScriptEnded(Stack.Top()->EventId);
+  const TQelgScriptData* top = Stack.Top();
+  if (top == nullptr) return;
+  // The script of a started event ends, also above a common event's frame.
+  if (top->EventId != 0 && (top->EventStart || Stack.Count() == 1)) {
+    Host().EventScriptEnded(top->EventId);
     TQelgSystem& system = Host().System();
     system.FaceName.clear();
     system.LoadFace();
@@ -156,6 +167,14 @@ TQelgScriptData& TQelgBaseScripter::PushFrame(int32_t eventId, TQelEventScriptLi
   frame.EventId = eventId;
   frame.StartedByKey = startedByKey;
   return frame;
+}
+
+void TQelgBaseScripter::ClearEventIds() {
+  for (int32_t i = 0; i < Stack.Count(); ++i) {
+    TQelgScriptData& frame = Stack.FrameAt(i);
+    frame.EventId = 0;
+    frame.EventStart = false;
+  }
 }
 
 void TQelgBaseScripter::CallCommonEvent(int32_t id) {
@@ -328,6 +347,18 @@ bool TQelgBaseScripter::Step() {
 
 // --- Main interpreter.
 
+void TQelgScripter::AfterRead() {
+  // A stack of an event's script alone, or an automatic common event with
+  // the event started in the same frame on top of it.
+  TQelgScriptData* bottom = Stack.ItemAt(0);
+  if (bottom == nullptr) return;
+  if (bottom->EventId != 0) {
+    bottom->EventStart = true;
+  } else if (TQelgScriptData* second = Stack.ItemAt(1); second != nullptr && second->EventId != 0) {
+    second->EventStart = true;
+  }
+}
+
 void TQelgScripter::MovePoolToWindow() {
   TQelgScriptHost& host = Host();
   if (host.MessageShown() && host.MessageCloseFrame() != 1) return;
@@ -369,7 +400,7 @@ bool TQelgScripter::StartWaiting() {
   int32_t eventId = 0;
   bool byKey = false;
   if (host.TakeStartedEvent(script, eventId, byKey)) {
-    PushFrame(eventId, std::move(script), byKey);
+    PushFrame(eventId, std::move(script), byKey).EventStart = true;
     pushed = true;
   }
   if (pushed) {
@@ -421,8 +452,36 @@ void TQelgRegularScripter::EndScript() {
   TQelgBaseScripter::EndScript();
 }
 
+void TQelgRegularScripter::RunForEvent(int32_t eventId, const TQelEventScriptList& list) {
+  if (Stack.Empty()) Start(eventId, list);
+  RunParallel();
+}
+
+void TQelgRegularScripter::ResetForPageChange() {
+  if (InRun) {
+    ResetPending = true;
+  } else {
+    Reset();
+  }
+}
+
 void TQelgRegularScripter::RunParallel() {
   TQelgScriptHost& host = Host();
+  // A page change requested by a command of this run resets the
+  // interpreter once its step has ended, on every way out.
+  struct TRunGuard {
+    TQelgRegularScripter& Self;
+    explicit TRunGuard(TQelgRegularScripter& self) : Self(self) { Self.InRun = true; }
+    ~TRunGuard() {
+      Self.InRun = false;
+      if (Self.ResetPending) {
+        Self.ResetPending = false;
+        Self.Reset();
+      }
+    }
+    TRunGuard(const TRunGuard&) = delete;
+    TRunGuard& operator=(const TRunGuard&) = delete;
+  } guard(*this);
   for (int32_t steps = 0; steps < kMaxStepsPerFrame;) {
     if (Stack.Empty()) return;
     if (WaitCount > 0) {
@@ -436,10 +495,15 @@ void TQelgRegularScripter::RunParallel() {
     if (MeasureTime) ++TimeCount;
     const bool ran = Step();
     ++steps;
-    if (!ran || Stack.Empty()) return;
+    if (!ran || ResetPending || Stack.Empty()) return;
     const TQelgScriptData& top = *Stack.Top();
     if (top.EventId != 0 && !host.EventActive(top.EventId)) return;
     if (host.System().SceneNumber != 0) return;
     if (Stack.Count() == 1 && top.CommandIndex == 0) return;
   }
+}
+
+void RegisterEventInterpreter() {
+  SetEventInterpreterFactory(
+      []() -> std::unique_ptr<TQelgEventInterpreter> { return std::make_unique<TQelgRegularScripter>(); });
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "format/Catalog.h"
 #include "script/ScriptData.h"
 #include "script/ScriptHost.h"
+#include "world/EventInterpreter.h"
 
 class TQelgBaseScripter;
 
@@ -74,6 +76,8 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   // Saved fields are taken only when the map unit has not changed since
   // the save; otherwise the interpreter stays reset.
   void Read(TStreamReader& stream) override;
+  // A copy takes every field, whatever the save counters say.
+  void Assign(const TCatalogBaseItem& source) override;
 
   virtual void EndScript();
 
@@ -93,6 +97,8 @@ class TQelgBaseScripter : public TCatalogBaseItem {
   TQelgScriptData& PushFrame(int32_t eventId, TQelEventScriptList&& list, bool startedByKey = false);
   // Raises the overflow error when no further frame may be pushed.
   void CheckDepth() const;
+  // Every frame belongs to no map event any more (the hero left their map).
+  void ClearEventIds();
 
   // Branch slots: make one for a line of a frame (growing the memory), and
   // read or write one (nullptr / dropped when its frame has gone).
@@ -122,6 +128,10 @@ class TQelgScripter : public TQelgBaseScripter {
  public:
   // Once per field frame.
   void Update();
+  // Marks again the frames that an event start pushed (the mark is not
+  // saved): the bottom frame of an event, or the event's frame right above
+  // an automatic common event's.
+  void AfterRead() override;
 
  private:
   // Moves pool lines into the window; false when the frame ends without.
@@ -129,9 +139,25 @@ class TQelgScripter : public TQelgBaseScripter {
   bool StartWaiting();
 };
 
-class TQelgRegularScripter : public TQelgBaseScripter {
+// Also the interpreter of a parallel-process map event.
+class TQelgRegularScripter final : public TQelgBaseScripter, public TQelgEventInterpreter {
  public:
   void EndScript() override;
   // Once per frame for a parallel map event or common event.
   void RunParallel();
+
+  // The map event's view.
+  TCatalogBaseItem& Record() override { return *this; }
+  void RunForEvent(int32_t eventId, const TQelEventScriptList& list) override;
+  // While a step runs (its command changed the page) the reset waits for
+  // the step to end, so that the command's frame stays alive.
+  void ResetForPageChange() override;
+  bool IsRunning() const override { return !Stack.Empty(); }
+
+ private:
+  bool InRun = false;
+  bool ResetPending = false;
 };
+
+// Map events get TQelgRegularScripter as their parallel interpreter.
+void RegisterEventInterpreter();

@@ -237,7 +237,8 @@ TEST_F(FlowTest, AutomaticCommonEventRestartsAndMapEventRunsFirst) {
   Main.Update();
   EXPECT_EQ(Var(2), 5);             // the map event ran before the common event
   EXPECT_GT(Var(1), 1);             // and the common event started again in the frame
-  EXPECT_EQ(Host.Ended, std::vector<int32_t>{});  // the event's frame sat above the common one
+  // The event's frame sat above the common one; the event is restored all the same.
+  EXPECT_EQ(Host.Ended, std::vector<int32_t>{2});
 }
 
 TEST_F(FlowTest, ErasedStartedEventIsNeverRun) {

@@ -13,6 +13,7 @@
 #include "app/DataFiles.h"
 #include "GameCheck.h"
 #include "format/StreamUtils.h"
+#include "script/Scripter.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ int Build(const std::string& jsonPath, const std::string& outPath) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  // Saved events hold their interpreter's record.
+  RegisterEventInterpreter();
   const std::string command = argv[1];
   try {
     if (command == "dump" && argc == 3) return Dump(argv[2]);
