@@ -36,39 +36,14 @@ int64_t GameRandomBelow(int64_t n) {
   return static_cast<int64_t>(wide % static_cast<uint64_t>(n));
 }
 
-// The heroes a command names, in party order for the whole party. The list
-// holds at most the party's four members or one hero, so a fixed array does.
-struct THeroTargets {
-  std::array<TQelgPlayerItem*, TQelgPartyInfo::kMaxMembers> Heroes{};
-  int32_t Count = 0;
-};
-
-THeroTargets ChosenHeroes(TScripter& s, const TLine& line) {
-  THeroTargets targets;
-  TQelgPartyInfo& party = s.Host().Party();
-  switch (line.Arg(0)) {
-    case 0:
-      for (int32_t p = 0; p < party.MemberCount && targets.Count < TQelgPartyInfo::kMaxMembers; ++p) {
-        targets.Heroes[static_cast<size_t>(targets.Count++)] = &QelgPlayer().Hero(party.MemberId(p));
-      }
-      break;
-    case 1: targets.Heroes[static_cast<size_t>(targets.Count++)] = &QelgPlayer().Hero(line.Arg(1)); break;
-    case 2:
-      targets.Heroes[static_cast<size_t>(targets.Count++)] =
-          &QelgPlayer().Hero(s.Host().System().GetVariable(line.Arg(1)));
-      break;
-    default: break;
-  }
-  return targets;
-}
-
 // Applies an operation to every chosen hero, then lets the field check for
 // the end of the game. A whole-party command on an empty party does nothing.
 template <class F>
 void ForEachHero(TScripter& s, const TLine& line, F&& apply) {
-  const THeroTargets targets = ChosenHeroes(s, line);
-  if (targets.Count == 0) return;
-  for (int32_t i = 0; i < targets.Count; ++i) apply(*targets.Heroes[static_cast<size_t>(i)]);
+  std::array<TQelgPlayerItem*, TQelgPartyInfo::kMaxMembers> heroes{};
+  const int32_t count = ChosenHeroes(s, line, heroes);
+  if (count == 0) return;
+  for (int32_t i = 0; i < count; ++i) apply(*heroes[static_cast<size_t>(i)]);
   if (s.Host().System().SceneNumber == snField) s.Host().CheckGameOver();
 }
 
@@ -223,6 +198,24 @@ void ChangeVehicleSprite(TScripter& s, TFrame&, const TLine& line) {
 }
 
 }  // namespace
+
+int32_t ChosenHeroes(TQelgBaseScripter& s, const TQelEventScriptLine& line,
+                     std::array<TQelgPlayerItem*, 4>& heroes) {
+  static_assert(TQelgPartyInfo::kMaxMembers == 4);
+  int32_t count = 0;
+  TQelgPartyInfo& party = s.Host().Party();
+  switch (line.Arg(0)) {
+    case 0:
+      for (int32_t p = 0; p < party.MemberCount && count < TQelgPartyInfo::kMaxMembers; ++p) {
+        heroes[static_cast<size_t>(count++)] = &QelgPlayer().Hero(party.MemberId(p));
+      }
+      break;
+    case 1: heroes[static_cast<size_t>(count++)] = &QelgPlayer().Hero(line.Arg(1)); break;
+    case 2: heroes[static_cast<size_t>(count++)] = &QelgPlayer().Hero(s.Host().System().GetVariable(line.Arg(1))); break;
+    default: break;
+  }
+  return count;
+}
 
 int32_t SimulatedAttackDamage(int32_t power, int32_t defenceFactor, int32_t spiritFactor, int32_t variance,
                               int32_t defence, int32_t spirit, const std::function<int64_t(int64_t)>& random) {

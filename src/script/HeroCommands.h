@@ -4,6 +4,7 @@
 // vehicles' sprites.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -19,9 +20,16 @@ void AddHeroScriptCommands(const std::function<void(int32_t, TQelgCommandHandler
 int32_t SimulatedAttackDamage(int32_t power, int32_t defenceFactor, int32_t spiritFactor, int32_t variance,
                               int32_t defence, int32_t spirit, const std::function<int64_t(int64_t)>& random);
 
+// The heroes that arguments 0 and 1 of a hero command choose: 0 the party
+// members in order, 1 the hero numbered argument 1, 2 the hero whose number
+// variable argument 1 holds (raising the missing-hero error); any other
+// choice none. Fills heroes and returns their count.
+class TQelgPlayerItem;
+int32_t ChosenHeroes(TQelgBaseScripter& scripter, const TQelEventScriptLine& line,
+                     std::array<TQelgPlayerItem*, 4>& heroes);
+
 // The equipment slot an item goes to on a hero (0 weapon ... 4 accessory),
 // the second hand for a second weapon when the hero may hold two and both
 // weapons are one-handed; -1 for an item that is no equipment.
-class TQelgPlayerItem;
 class TQelItemItem;
 int32_t EquipSlotFor(const TQelgPlayerItem& hero, const TQelItemItem& item);
