@@ -1,5 +1,6 @@
 #include "script/ScriptHost.h"
 
+#include "audio/AudioHarmony.h"
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPartyInfo.h"
 #include "database/DataBase.h"
@@ -31,6 +32,9 @@ TQelgScriptHost& script_detail::FallbackHost() {
 }
 
 void SetScriptHost(TQelgScriptHost* host) { script_detail::RegisteredHost = host; }
+
+bool TQelgScriptHost::MusicLooped() { return ::MusicLooped(); }
+int32_t TQelgScriptHost::MusicPosition() { return ::MusicPosition(); }
 
 TQelgSystem& TQelgScriptHost::System() { return QelgSystem(); }
 TQelgPartyInfo& TQelgScriptHost::Party() { return QelgPartyInfo(); }

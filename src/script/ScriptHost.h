@@ -94,8 +94,10 @@ class TQelgScriptHost {
   virtual void CheckGameOver() {}
 
   // --- Media and the inn.
-  virtual bool MusicLooped() { return false; }
-  virtual int32_t MusicPosition() { return 0; }
+  // The music has reached its end at least once since it started; its
+  // position (MIDI ticks, else whole seconds). From the audio facade.
+  virtual bool MusicLooped();
+  virtual int32_t MusicPosition();
   // The inn terms 1 to 5 of a message style; empty when the style has none.
   virtual std::vector<std::string> InnTerms(int32_t style);
   virtual std::string CurrencyUnit();

@@ -19,8 +19,10 @@
 #include "database/DataBase.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "files/SaveData.h"
 #include "script/ScriptBuilder.h"
 #include "shell/TempFolder.h"
+#include "world/QelgSystem.h"
 
 namespace {
 
@@ -126,7 +128,8 @@ class AudioRun : public ::testing::Test {
     Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
   }
 
-  // The automatic common event runs the script, then waits for ever.
+  // The automatic common event runs the script, then waits for ever; the
+  // game is saved to slot 1 at the end of the run.
   void Run(TScriptBuilder b, int frames) {
     TQelDataBase db;
     db.Reset();
@@ -137,7 +140,7 @@ class AudioRun : public ::testing::Test {
     Root.Write("Game/Kestrel.qdb", Bytes(db.SaveToBytes()));
     const std::string out = Root.Path + "out.wav";
     const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) + "/kestrel' --headless --game-folder '" +
-                                Game + "' --frames " + std::to_string(frames) + " --audio-out '" + out + "' >'" +
+                                Game + "' --frames " + std::to_string(frames) + " --save-on-exit 1 --audio-out '" + out + "' >'" +
                                 Root.Path + "stdout.txt' 2>'" + Root.Path + "stderr.txt' </dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Root.Read("stderr.txt");
@@ -148,6 +151,18 @@ class AudioRun : public ::testing::Test {
     while (first < Output.size() && std::fabs(Output[first]) < kSilence) ++first;
     ASSERT_LT(first, Output.size()) << "the run made no sound";
     Anchor = first - first % kFrameSamples;
+  }
+
+  // The system state of the save the run left.
+  void ReadSave(TQelgSystem& system) {
+    TQelMapTree tree;
+    TQelgSaveData data(tree);
+    data.Register(101, system);
+    TSaveLocation location;
+    location.GameFolder = Game;
+    location.GameFolderName = "Game";
+    data.SetLocation(location);
+    ASSERT_TRUE(data.LoadGame(1));
   }
 
   // The loudest sample between the two times (seconds after the anchor).
@@ -211,6 +226,29 @@ TEST_F(AudioRun, MidiWaveAndMp3SoundInTurnAndTheFadeEndsInSilence) {
   const double last = LastSound();
   EXPECT_GT(last, 4.9);
   EXPECT_LT(last, 5.1);
+}
+
+TEST_F(AudioRun, ScriptsSeeTheMusicLoopAndItsPosition) {
+  const bool midi = !FindSoundFont("").empty();
+  // The MP3 tune lasts a second: not looped half a second in, looped after
+  // one and a half. Then the MIDI song's position in ticks half a second in
+  // (960 ticks a second once the synthesiser's start-up of 0.14 s is over).
+  TScriptBuilder b;
+  b.Cmd(11510, {0, 100, 100, 50}, "Tune").Wait(5);
+  b.If({9}).SetVar(1, 0, 1).Else().SetVar(1, 0, 2).End();
+  b.Wait(10);
+  b.If({9}).SetVar(2, 0, 1).Else().SetVar(2, 0, 2).End();
+  b.Cmd(11510, {0, 100, 100, 50}, "Song").Wait(5).Cmd(10220, {0, 3, 3, 0, 7, 8});
+  Run(b, 180);
+  if (HasFatalFailure()) return;
+  TQelgSystem system;
+  ReadSave(system);
+  EXPECT_EQ(system.GetVariable(1), 2) << "looped too early";
+  EXPECT_EQ(system.GetVariable(2), 1) << "the loop was not seen";
+  if (midi) {
+    EXPECT_GE(system.GetVariable(3), 300);
+    EXPECT_LE(system.GetVariable(3), 400);
+  }
 }
 
 }  // namespace
