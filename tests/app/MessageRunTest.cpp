@@ -204,30 +204,33 @@ struct TTextCase {
   bool EmptyParty;
 };
 
-class MessageText : public MessageRun, public ::testing::WithParamInterface<TTextCase> {
- protected:
-  // The first text line of the window, as drawn.
-  std::vector<uint16_t> LineOf(const std::string& text) {
-    TScriptBuilder b;
-    b.SetVar(3, 0, -12).SetVar(4, 0, 7);
-    Message(b, text);
-    SetScript(b);
-    return Shot(kShotFrame, kShotFrame + 1).Area(0, kTextTop, 320, 16);
-  }
-};
+class MessageText : public MessageRun, public ::testing::WithParamInterface<TTextCase> {};
 
 TEST_P(MessageText, CodesAreDrawnAsTheirText) {
   if (GetParam().EmptyParty) {
     Db.System.StartParty.clear();
     Db.System.PartyCount = 0;
   }
-  const std::vector<uint16_t> plain = LineOf(GetParam().Plain);
-  EXPECT_TRUE(LineOf(GetParam().Coded) == plain) << GetParam().Coded;
+  // The coded text on the first line, the plain one on the second.
+  TScriptBuilder b;
+  b.SetVar(3, 0, -12).SetVar(4, 0, 7);
+  Message(b, GetParam().Coded);
+  b.Cmd(20110, {}, GetParam().Plain);
+  SetScript(b);
+  const TScreen screen = Shot(kShotFrame, kShotFrame + 1);
+  // The glyphs' skin indices (the background differs from line to line).
+  const auto glyphs = [&screen](int top) {
+    std::vector<int> out;
+    for (uint16_t word : screen.Area(0, top, 320, 16)) {
+      const int index = tile_pictures::IndexOfWord(word);
+      out.push_back(index >= kText && index < kText + 80 ? index : -1);
+    }
+    return out;
+  };
+  const std::vector<int> plain = glyphs(kTextTop + 16);
+  EXPECT_TRUE(glyphs(kTextTop) == plain) << GetParam().Coded;
   // The plain text is drawn at all (not both lines empty by accident).
-  const bool inked = std::any_of(plain.begin(), plain.end(), [](uint16_t word) {
-    const int index = tile_pictures::IndexOfWord(word);
-    return index >= kText && index < kText + 80;
-  });
+  const bool inked = std::any_of(plain.begin(), plain.end(), [](int index) { return index >= 0; });
   EXPECT_EQ(inked, *GetParam().Plain != '\0');
 }
 
