@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "files/SaveData.h"
+#include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
 #include "world/QelgSystem.h"
 
@@ -165,6 +167,25 @@ TEST_F(HeroRun, AutomaticEventChangesTheLeaderAndTheSaveHoldsIt) {
   EXPECT_EQ(hero.MaxHp(), 150);
   EXPECT_EQ(hero.BaseAttack(), 15 + 10 + 3);
   EXPECT_EQ(hero.BaseDefence(), 25 + 8);
+}
+
+TEST_F(HeroRun, LevelUpMessagesReachTheMessageWindow) {
+  if (!std::filesystem::is_directory(std::filesystem::path(KESTREL_BINARY_DIR) / "rtp"))
+    GTEST_SKIP() << "no run-time package beside the program";
+  // The package's window skin; the map stays black.
+  Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Hero Quest\n");
+  Db.System.SystemGraphic = "System";
+  for (int32_t messages : {0, 1}) {
+    SCOPED_TRACE(messages);
+    AutomaticEvent({{10420, 1, 1, 0, 0, 4, messages}});
+    const std::string shot = Root.Path + "shot.png";
+    ASSERT_EQ(RunKestrel("--frames 120 --screenshot '119:" + shot + "'"), 0) << Root.Read("err.txt");
+    std::vector<uint16_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(simple_png::Read(shot, pixels, w, h));
+    // The bottom message window's background, well inside its frame.
+    EXPECT_EQ(pixels[static_cast<size_t>(200 * w + 160)] != 0, messages == 1);
+  }
 }
 
 TEST_F(HeroRun, AMissingHeroEndsTheRunWithTheMessage) {
