@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "script/ScriptAccess.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptSceneHooks.h"
 #include "shell/Errors.h"
@@ -33,6 +34,13 @@ TQelgShip* Vehicle(int32_t kind) {
   return hook ? hook(kind) : nullptr;
 }
 
+// The hero left the map: no running script belongs to its events any more
+// (the running interpreter may be one no accessor reaches, the battle's).
+void DetachFromEvents(TScripter& s) {
+  ClearEventIdsAfterMapChange();
+  s.ClearEventIds();
+}
+
 // A parallel interpreter only asks for a transfer; the main and battle
 // interpreters carry it out at once.
 bool RunsInParallel(const TScripter& s) { return dynamic_cast<const TQelgRegularScripter*>(&s) != nullptr; }
@@ -55,7 +63,7 @@ void TransferHero(TScripter& s, int32_t mapId, int32_t x, int32_t y, int32_t dir
   if (hooks.RequestTransfer) hooks.RequestTransfer(mapId, x, y, direction);
   if (RunsInParallel(s)) return;
   if (hooks.ExecuteTransfer) hooks.ExecuteTransfer();
-  if (mapId != before) DetachFramesFromEvents(s);
+  if (mapId != before) DetachFromEvents(s);
 }
 
 void Transfer(TScripter& s, TFrame&, const TLine& line) {
@@ -98,7 +106,7 @@ void SetVehicleLocation(TScripter& s, TFrame&, const TLine& line) {
         if (ScriptSceneHooks().RequestTransfer) ScriptSceneHooks().RequestTransfer(mapId, x, y, direction);
         return;
       }
-      DetachFramesFromEvents(s);
+      DetachFromEvents(s);
     }
     hero->SetPosition(mapId, x, y);
     if (vehicle != nullptr) vehicle->SetPosition(mapId, x, y);
@@ -229,10 +237,6 @@ TQelgCharacter* CharacterByCode(int32_t code, const TQelgScriptData& frame) {
   TQelgMap* map = Map();
   if (map == nullptr) throw EReferenceError(TQelgEvent::kMissingMessage);
   return &map->Events.ItemById(id);
-}
-
-void DetachFramesFromEvents(TQelgBaseScripter& scripter) {
-  for (int32_t i = 0; i < scripter.Stack.Count(); ++i) scripter.Stack.FrameAt(i).EventId = 0;
 }
 
 void AddMapScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {

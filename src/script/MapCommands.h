@@ -24,7 +24,3 @@ void AddSceneScriptCommands(const std::function<void(int32_t, TQelgCommandHandle
 // A missing map event (also 10005 in a frame that belongs to none) raises
 // the missing-event error; a missing hero or vehicle gives nullptr.
 TQelgCharacter* CharacterByCode(int32_t code, const TQelgScriptData& frame);
-
-// Every frame of the stack belongs to no map event any more (the hero left
-// the map the events stood on).
-void DetachFramesFromEvents(TQelgBaseScripter& scripter);
