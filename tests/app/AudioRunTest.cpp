@@ -60,10 +60,10 @@ std::string OneNoteSong() {
   return smf + track;
 }
 
-// A 16-bit mono wave of a sine tone.
-std::string ToneWave(double hertz, double seconds, int rate = 22050) {
+// A 16-bit mono wave of a sine tone, after a silence.
+std::string ToneWave(double hertz, double seconds, double silence = 0, int rate = 22050) {
   const int count = static_cast<int>(seconds * rate);
-  std::string data;
+  std::string data(2 * static_cast<size_t>(silence * rate), '\0');
   for (int i = 0; i < count; ++i) {
     const double v = 0.5 * std::sin(2 * M_PI * hertz * i / rate);
     Put(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))), 2, false);
@@ -249,6 +249,20 @@ TEST_F(AudioRun, ScriptsSeeTheMusicLoopAndItsPosition) {
     EXPECT_GE(system.GetVariable(3), 300);
     EXPECT_LE(system.GetVariable(3), 400);
   }
+}
+
+TEST_F(AudioRun, AMovieStopsWaveMusicAndStartsItAgain) {
+  // The music is a third of a second of silence, then a tone: timed from the
+  // tone, the movie comes at 0.3 s and the piece starts again from its
+  // silence, so the tone returns at 0.6 s.
+  Root.Write("Game/Music/Hum.wav", ToneWave(440, 0.7, 0.3));
+  TScriptBuilder b;
+  b.Cmd(11510, {0, 100, 100, 50}, "Hum").Wait(6).Cmd(11560, {0, 0, 0, 320, 240}, "Intro").Wait(10);
+  Run(b, 120);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(Peak(0.0, 0.3), 0.1f) << "the music before the movie";
+  EXPECT_LT(Peak(0.35, 0.55), kSilence) << "the music starts again from its beginning";
+  EXPECT_GT(Peak(0.65, 1.2), 0.1f) << "the music after the movie";
 }
 
 }  // namespace
