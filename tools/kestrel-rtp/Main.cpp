@@ -1,5 +1,6 @@
 // kestrel-rtp OUTDIR: writes the free run-time package (pictures, sounds,
 // music and tileset data, all made here by code) under OUTDIR.
+// kestrel-rtp --icon FILE.png: writes the program's 48 x 48 desktop icon.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -7,17 +8,24 @@
 
 #include "RtpBattle.h"
 #include "RtpChipSets.h"
+#include "RtpIcon.h"
 #include "RtpMusic.h"
 #include "RtpSound.h"
 #include "RtpSprites.h"
 #include "RtpSystem.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kestrel-rtp OUTDIR\n");
+  const bool icon = argc == 3 && std::string(argv[1]) == "--icon";
+  // An option-like OUTDIR is a mistyped option, not a folder to fill.
+  if ((argc != 2 && !icon) || (argc == 2 && argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: kestrel-rtp OUTDIR\n       kestrel-rtp --icon FILE.png\n");
     return 2;
   }
   try {
+    if (icon) {
+      TRtpIcon::Write(argv[2]);
+      return 0;
+    }
     const std::string out = argv[1];
     auto folder = [&](const char* name) {
       const std::string path = out + "/" + name;
