@@ -88,7 +88,10 @@ class TFluidMidiSynth : public TMidiSynth {
 
 std::string FindSoundFont(const std::string& requested) {
   if (FileExists(requested)) return requested;
-  for (const char* path : {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
+  // The system's chosen General MIDI font first (a link kept by the package
+  // alternatives), then the packaged fonts themselves.
+  for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                           "/usr/share/sounds/sf2/TimGM6mb.sf2"})
     if (FileExists(path)) return path;
   return {};
 }
