@@ -274,13 +274,11 @@ void CreateGameObjects(TGameSession& session) {
   session.Scenes->Field.AttachHero(session.Hero.get());
   session.Scenes->Field.AttachVehicles(session.Vehicles[0].get(), session.Vehicles[1].get(),
                                        session.Vehicles[2].get());
-  // Each frame on the map: the parallel common events, then after the
-  // characters the message window and the main interpreter.
+  // Each frame on the map the field runs the parallel common events; the
+  // message window, the timers and the main interpreter it reaches itself.
+  // A battle started on the map goes to the battle scene.
   session.Scenes->Field.Hooks().ParallelCommonEvents = [] { QelgCommonEvents().RunParallelCommonEvents(); };
-  session.Scenes->Field.Hooks().AfterCharacters = [] {
-    QelMessageWindow().Update();
-    QelgScripter().Update();
-  };
+  session.Scenes->Field.AttachBattle(&session.Scenes->Battle);
   // While a script runs or a message is shown the hero takes no steps and
   // the cancel key asks for no menu.
   WorldHooks().InterpreterRunning = [] { return QelgScripter().IsRunning(); };

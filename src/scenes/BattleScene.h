@@ -1,5 +1,5 @@
-// Battles against monster groups. Not built yet: the scene shows a black screen and
-// does nothing in its update.
+// Battles against monster groups. Not built yet: the scene shows a black
+// screen; a battle from the map hands back to the map on its first update.
 #pragma once
 
 #include "shell/QelScene.h"
@@ -16,4 +16,7 @@ class TQelBattleScene : public TQelScene {
   int BackdropMode = 0;
   int BattleCondition = 0;
   int TerrainID = 0;
+  // The screen was already erased when the field started the battle, so
+  // the battle's end leaves it erased.
+  bool ScreenWasErased = false;
 };

@@ -2,8 +2,20 @@
 
 #include <algorithm>
 
+#include "audio/AudioHarmony.h"
+#include "battlers/BattlersAccess.h"
+#include "battlers/QelgPartyInfo.h"
+#include "battlers/QelgPlayer.h"
 #include "database/ChipSet.h"
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
+#include "database/QelGround.h"
+#include "graphics/GR_System.h"
 #include "graphics/VesperDraw.h"
+#include "scenes/BattleScene.h"
+#include "script/ScriptAccess.h"
+#include "script/Scripter.h"
+#include "shell/Random.h"
 #include "input/MultiInput.h"
 #include "shell/GameConfig.h"
 #include "shell/SceneHost.h"
@@ -127,7 +139,10 @@ void TQelFieldScene::Update() {
     FadeIn(10);
     FadedIn = true;
   }
-  // Gap: the message window's closing flag.
+  TQelMessageWindow* message = HasQelMessageWindow() ? &QelMessageWindow() : nullptr;
+  // A closing window was not open in the previous frame, so the next
+  // message opens with its animation.
+  if (message != nullptr && message->CloseFrame > 0) message->WasOpen = false;
   ClearUpdatedFlags();
   if (SceneHooks.ParallelCommonEvents) SceneHooks.ParallelCommonEvents();
   if (HasQelgMap()) {
@@ -136,9 +151,15 @@ void TQelFieldScene::Update() {
       if (TQelgCharacter* c = TQelgCharacter::FromMapCharacter(map.CharacterAt(i))) c->Update();
     }
   }
-  if (SceneHooks.AfterCharacters) SceneHooks.AfterCharacters();
+  if (message != nullptr) message->Update();
+  if (HasQelgPartyInfo()) QelgPartyInfo().TickTimers();
+  // Gap: screen effects and pictures, once they exist.
+  if (HasQelgScripter()) QelgScripter().Update();
   if (HasQelgPanorama() && HasQelgMap() && QelgMap().MapUnit() != nullptr) QelgPanorama().UpdateAuto();
   ExecuteTransfer();
+  // The window's last closing frame is shown even when the display lags,
+  // so no half-closed box stays on screen.
+  if (message != nullptr && message->CloseFrame == TQelWindow::kOpenFrames - 1) ForceDraw = true;
   if (!HasQelgSystem()) return;
   TQelgSystem& system = QelgSystem();
   if (system.SceneNumber != snField) {
@@ -163,9 +184,7 @@ void TQelFieldScene::PlaceHero() {
   TransferPending = false;
   const bool mapChanged = Hero->MapId != TransferMap;
   Hero->SetPosition(TransferMap, TransferX, TransferY);
-  // Gap: a changed map stops the screen flash, erases the pictures and the
-  // map's battle animation.
-  (void)mapChanged;
+  if (mapChanged && SceneHooks.MapChanged) SceneHooks.MapChanged();
   if (SceneHost().Brightness() == 0) Hero->ResetAnimation();
   if (TransferDirection >= 1 && TransferDirection <= 4) {
     Hero->MoveDirection = static_cast<uint8_t>(TransferDirection - 1);
@@ -176,7 +195,7 @@ void TQelFieldScene::PlaceHero() {
 
 void TQelFieldScene::ExecuteTransfer() {
   if (!TransferPending || Hero == nullptr || Hero->Leaving) return;
-  // Gap: close the message window.
+  CloseMessage();
   const bool wasErased = SceneHost().Brightness() == 0;
   const int erase = HasQelgSystem() ? QelgSystem().Transition(TTransitionSlot::TeleportErase) : 20;
   if (!wasErased && erase != 20) {
@@ -203,6 +222,96 @@ void TQelFieldScene::UpdateEventsOnce() {
   if (SceneHooks.EventsOnce) SceneHooks.EventsOnce();
 }
 
+void TQelFieldScene::CloseMessage() {
+  if (HasQelMessageWindow()) QelMessageWindow().Close();
+}
+
+// --- Scene changes.
+
+int32_t TQelFieldScene::TerrainCondition(int32_t terrainId) {
+  if (terrainId < 1 || !HasDataBase()) return 0;
+  const TQelGroundItem* terrain = DataBase().Ground.Find(terrainId);
+  if (terrain == nullptr) return 0;
+  const int32_t bits[] = {TQelGroundItem::kInitiative, TQelGroundItem::kBackAttack, TQelGroundItem::kSurround,
+                          TQelGroundItem::kPincer};
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t chance = terrain->SpecialChance(bits[i]);
+    if (chance > 0 && Random(100) < chance) return i + 1;
+  }
+  return 0;
+}
+
+void TQelFieldScene::StartBattle() {
+  CloseMessage();
+  TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
+  const int teleportErase = system != nullptr ? system->Transition(TTransitionSlot::TeleportErase) : 20;
+  if (teleportErase != 20 && Hero != nullptr) Hero->ResetAnimation();
+  DrawFrame();
+  if (system != nullptr) {
+    system->BattleReturnMusic = system->CurrentMusic;
+    StopAllSounds();
+    system->PlaySound(system->SystemSound(TSystemSoundSlot::BattleStart));
+    system->PlayMusic(system->SystemMusic(TSystemMusicSlot::Battle), true);
+    system->FaceName.clear();
+    system->LoadFace();
+  }
+  const bool erased = SceneHost().Brightness() == 0;
+  if (Battle != nullptr) Battle->ScreenWasErased = erased;
+  if (!erased) FlashScreen();
+  EraseScreen(system != nullptr ? system->Transition(TTransitionSlot::BattleStartErase) : 20);
+  if (system != nullptr) system->SceneNumber = snBattle;
+  if (Battle != nullptr && Battle->BattleCondition == 0) Battle->BattleCondition = TerrainCondition(Battle->TerrainID);
+}
+
+void TQelFieldScene::Inn() {
+  TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
+  const TQelMusic remembered = system != nullptr ? system->CurrentMusic : TQelMusic();
+  if (system != nullptr) system->FadeOutMusic(800);
+  CloseMessage();
+  if (Hero != nullptr) Hero->ResetAnimation();
+  FadeOut(3);
+  if (system != nullptr) system->PlayMusic(system->SystemMusic(TSystemMusicSlot::Inn), true);
+  if (HasQelgPartyInfo()) {
+    const TQelgPartyInfo& party = QelgPartyInfo();
+    for (int32_t i = 0; i < party.MemberCount; ++i)
+      if (TQelgPlayerItem* member = party.Member(i)) member->FullRecovery();
+  }
+  // The rest lasts while the inn music plays its first time through.
+  for (int frame = 0; frame < kInnMaxFrames && MusicPlaying() && !MusicLooped(); ++frame) {
+    SceneHost().Present();
+    SceneHost().WaitFrame();
+  }
+  if (system != nullptr) system->PlayMusic(remembered, true);
+  FadeIn(3);
+}
+
+void TQelFieldScene::CheckGameOver() {
+  if (!HasQelgPartyInfo()) return;
+  const TQelgPartyInfo& party = QelgPartyInfo();
+  if (party.MemberCount <= 0) return;
+  for (int32_t i = 0; i < party.MemberCount; ++i) {
+    const TQelgPlayerItem* member = party.Member(i);
+    if (member != nullptr && member->IsAlive()) return;
+  }
+  TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
+  if (system == nullptr || system->SceneNumber == snField) {
+    // Only the window runs while it closes: updating the whole field here
+    // would run the main interpreter inside the command that called us.
+    if (HasQelMessageWindow()) {
+      TQelMessageWindow& message = QelMessageWindow();
+      message.Close();
+      for (int frame = 0; message.HasImage() && frame < kMessageCloseLimit; ++frame) {
+        message.Update();
+        DrawFrame();
+      }
+    }
+  }
+  if (system == nullptr) return;
+  system->PlayMusic(system->SystemMusic(TSystemMusicSlot::GameOver), false);
+  system->SceneNumber = snGameOver;
+  FadeOut(3);
+}
+
 // --- Drawing.
 
 void TQelFieldScene::Draw() {
@@ -225,7 +334,25 @@ void TQelFieldScene::Draw() {
   DrawCharacters();
   // Gap: weather, pictures, the map's battle animation.
   if (HasQelMessageWindow()) QelMessageWindow().Draw(board);
-  // Gap: timers and the frame overlay.
+  DrawTimers(board);
+  if (HasDataBase() && DataBase().System.ShowFrame != 0 && HasQelSystemGraphic())
+    QelSystemGraphic().DrawFrameOverlay(board);
+}
+
+void TQelFieldScene::DrawTimers(TVesperBoard& board) const {
+  if (!HasQelgPartyInfo() || !HasQelSystemGraphic()) return;
+  const TQelgPartyInfo& party = QelgPartyInfo();
+  if (!party.Timer1Visible && !party.Timer2Visible) return;
+  // A message box at the top of the screen pushes the timers to the bottom.
+  bool messageAtTop = false;
+  if (HasQelMessageWindow()) {
+    const TQelMessageWindow& message = QelMessageWindow();
+    messageAtTop = message.HasImage() && message.Y == 0;
+  }
+  const int y = messageAtTop ? 220 : 4;
+  TQelSystemGraphic& graphic = QelSystemGraphic();
+  if (party.Timer1Visible) graphic.DrawTimer(board, 4, y, party.Timer1Frames);
+  if (party.Timer2Visible) graphic.DrawTimer(board, 276, y, party.Timer2Frames);
 }
 
 void TQelFieldScene::DrawTiles(bool starPass) {

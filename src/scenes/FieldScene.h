@@ -17,6 +17,7 @@
 #include "graphics/GR_ChipSet.h"
 #include "shell/QelScene.h"
 
+class TQelBattleScene;
 class TQelgParty;
 class TQelgCharacter;
 class TFieldCharacterWorld;
@@ -26,11 +27,11 @@ class TFieldCast;
 struct TFieldSceneHooks {
   // Parallel-process common events, one frame.
   std::function<void()> ParallelCommonEvents;
-  // After every map character has been updated: message window, timers,
-  // screen effects, pictures and the main interpreter.
-  std::function<void()> AfterCharacters;
   // Inside a transfer, after the characters: the events' own pass.
   std::function<void()> EventsOnce;
+  // A transfer placed the hero on another map: the screen flash stops, the
+  // pictures and the map's battle animation go.
+  std::function<void()> MapChanged;
 };
 
 class TQelFieldScene : public TQelScene {
@@ -53,6 +54,8 @@ class TQelFieldScene : public TQelScene {
   void AttachVehicles(TQelgCharacter* boat, TQelgCharacter* ship, TQelgCharacter* airship);
   // Detaches from the map state and the characters' world.
   void Detach();
+  // The battle scene (not owned) that StartBattle hands over to.
+  void AttachBattle(TQelBattleScene* battle) { Battle = battle; }
 
   void RequestTransfer(int32_t mapId, int32_t x, int32_t y, int32_t direction);
   void ExecuteTransfer();
@@ -60,6 +63,24 @@ class TQelFieldScene : public TQelScene {
   // transition; the scene fades in on its first update.
   void StartAt(int32_t mapId, int32_t x, int32_t y);
   void UpdateEventsOnce();
+
+  // Leaves the map for the battle set up beforehand: music, sound, the
+  // screen erased, scene 2, and a special condition from the terrain when
+  // the set-up gave none.
+  void StartBattle();
+  // The inn: music fades, the screen goes dark, the party is healed while
+  // the inn music plays through once, and everything comes back.
+  void Inn();
+  // With a party whose members are all down: the message window closes,
+  // the game-over music plays and scene 7 follows.
+  void CheckGameOver();
+  // Terrain-derived special battle condition: 0 none, 1 to 4.
+  static int32_t TerrainCondition(int32_t terrainId);
+
+  // Longest inn rest, in frames.
+  static constexpr int kInnMaxFrames = 600;
+  // A closing message window is gone within this many frames.
+  static constexpr int kMessageCloseLimit = 60;
 
   TFieldSceneHooks& Hooks() { return SceneHooks; }
   TQelChipSetGraphic& ChipSet() { return Chips; }
@@ -83,8 +104,11 @@ class TQelFieldScene : public TQelScene {
   void DrawTiles(bool starPass);
   void DrawCharacters();
   void SortLayer(std::vector<TQelgCharacter*>& list) const;
+  void DrawTimers(TVesperBoard& board) const;
+  void CloseMessage();
 
   TQelgParty* Hero = nullptr;
+  TQelBattleScene* Battle = nullptr;
   TQelChipSetGraphic Chips;
   TQelCharSetGraphic Sets;
   std::unique_ptr<TFieldCharacterWorld> World;

@@ -1,136 +1,29 @@
 // The field scene through the program itself: a small game folder with its
 // own pictures, run headless from the title's new game.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "database/ChipSet.h"
-#include "database/DataBase.h"
-#include "database/QelPlayer.h"
-#include "files/MapTree.h"
-#include "files/MapUnit.h"
-#include "files/SaveData.h"
-#include "graphics/ImageBuilders.h"
-#include "shell/SimplePng.h"
-#include "shell/TempFolder.h"
-#include "world/QelgParty.h"
+#include "scenes/FieldGame.h"
 
 namespace {
 
-using image_builders::MakeBmp;
-using image_builders::TBmpSpec;
-using image_builders::TBytes;
+using namespace field_game;
 
 constexpr int kStartX = 2, kStartY = 7;
-constexpr uint16_t kFloor = 5000;  // lower chip 0: transparent, the panorama shows
-constexpr uint16_t kWall = 5001;   // lower chip 1: red, impassable
 
-// Palette: 0 black (transparent in chip and character sets), 1 red,
-// 2 blue, 3 yellow, 4 cyan.
-const std::vector<std::vector<uint8_t>> kPalette = {{0, 0, 0}, {248, 0, 0}, {0, 0, 248}, {248, 248, 0}, {0, 248, 248}};
-
-std::string Bmp(int width, int height, const std::function<uint8_t(int x, int y)>& index) {
-  TBmpSpec spec;
-  spec.Width = width;
-  spec.Height = height;
-  spec.TopDown = true;
-  spec.Palette = kPalette;
-  for (int y = 0; y < height; ++y) {
-    TBytes row(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = index(x, y);
-    spec.Rows.push_back(row);
-  }
-  const TBytes bytes = MakeBmp(spec);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-template <class T>
-std::string Bytes(const T& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
-class FieldRun : public ::testing::Test {
+class FieldRun : public FieldGame {
  protected:
   // A 25 x 15 map looping left and right with a panorama; wallX puts a wall
   // on the hero's row (0 for none).
   void MakeGame(int wallX) {
-    Game = Root.MakeFolder("Game");
-    TQelDataBase database;
-    database.Reset();
-    TQelChipSetItem& tiles = database.ChipSet.GetOrCreate(1);
-    tiles.ChipSetFile = "Field";
-    tiles.LowerPassage[static_cast<size_t>(TQelChipSetItem::TileIndex(kWall))] = 0;
-    TQelPlayerItem& hero = database.Player.GetOrCreate(1);
-    hero.Name = "Ash";
-    hero.SpriteFile = "Hero";
-    hero.SpriteIndex = 0;
-    Root.Write("Game/Kestrel.qdb", Bytes(database.SaveToBytes()));
-
-    TQelMapTree tree;
-    TQelMapTreeItem& item = tree.GetOrCreate(1);
-    item.ItemType = 1;
-    item.Name = "Field";
-    tree.StartPositions().PartyMapID = 1;
-    tree.StartPositions().PartyX = kStartX;
-    tree.StartPositions().PartyY = kStartY;
-    Root.Write("Game/Kestrel.qmt", Bytes(tree.WriteFile()));
-
-    TQelMap unit;
-    unit.Reset();
-    unit.ChipSetID = 1;
-    unit.Width = 25;
-    unit.Height = 15;
-    unit.ScrollType = 2;
-    unit.PanoramaEnabled = true;
-    unit.PanoramaName = "Sky";
-    std::vector<uint16_t> lower(25 * 15, kFloor);
-    if (wallX > 0) lower[static_cast<size_t>(kStartY * 25 + wallX)] = kWall;
-    unit.LowerLayer.Assign(25, 15, lower);
-    unit.UpperLayer.Assign(25, 15, std::vector<uint16_t>(25 * 15, 10000));
-    unit.LowerLayer.WrapX = unit.UpperLayer.WrapX = true;
-    Root.Write("Game/Map0001.qmu", Bytes(unit.WriteFile()));
-
-    // Chip set: everything transparent but lower chip 1 at (208, 0), red.
-    Root.Write("Game/ChipSet/Field.bmp",
-               Bmp(480, 256, [](int x, int y) -> uint8_t { return x >= 208 && x < 224 && y < 16 ? 1 : 0; }));
-    // Character set: character 0 a blue block with a black border pixel row
-    // at the top of every cell.
-    Root.Write("Game/CharSet/Hero.bmp",
-               Bmp(288, 256, [](int x, int y) -> uint8_t { return x < 72 && y < 128 && y % 32 != 0 ? 2 : 0; }));
-    // Panorama: yellow over cyan.
-    Root.Write("Game/Panorama/Sky.bmp", Bmp(320, 240, [](int, int y) -> uint8_t { return y < 120 ? 3 : 4; }));
-    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Field Test\nFullPackageFlag=1\n");
-    Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
+    TGameSpec spec;
+    spec.StartX = kStartX;
+    spec.StartY = kStartY;
+    if (wallX > 0) spec.Walls.push_back({wallX, kStartY});
+    FieldGame::MakeGame(spec);
   }
-
-  int Run(const std::string& more) {
-    const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) + "/kestrel' --headless --seed 1 --game-folder '" +
-                                Game + "' " + more + " >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Errors() const { return Root.Read("err.txt"); }
-
-  // The hero as saved in a slot.
-  TQelgParty SavedHero(int slot) {
-    TQelMapTree tree;
-    TQelgSaveData data(tree);
-    TQelgParty hero;
-    hero.LoadsMapOnRead = false;
-    data.Register(104, hero);
-    const std::string bytes = Root.Read("Game/Save0" + std::to_string(slot) + ".qsd");
-    data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return hero;
-  }
-
-  TTempFolder Root;
-  std::string Game, Env;
 };
 
 TEST_F(FieldRun, NewGameShowsThePanoramaTheWallAndTheHero) {
@@ -193,7 +86,7 @@ TEST_F(FieldRun, SavedMovedHeroRoundTrips) {
   const TQelgParty first = SavedHero(1), second = SavedHero(2);
   EXPECT_EQ(first.Y, kStartY + 3);
   EXPECT_EQ(first.SpriteDirection, 2);
-  EXPECT_EQ(first.SpriteName, "Hero");
+  EXPECT_EQ(first.SpriteName, "People");
   EXPECT_EQ(second.X, first.X);
   EXPECT_EQ(second.Y, first.Y);
   EXPECT_EQ(second.MoveDirection, first.MoveDirection);

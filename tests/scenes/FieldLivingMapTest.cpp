@@ -1,0 +1,109 @@
+// The living map through the program: map events drawn below, at and above
+// the hero's level with star tiles over them, and the hero's walk timing by
+// speed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scenes/FieldGame.h"
+
+namespace {
+
+using namespace field_game;
+
+class FieldLivingMap : public FieldGame {};
+
+// A 20 x 15 map that does not loop: the hero at (9, 7) puts the camera at
+// the origin. Below-hero red at (8, 7), his-level yellow at (9, 6),
+// above-hero cyan at (10, 7), star tiles (green top half) over row 7 from
+// x 7 to 11, on solid grey ground.
+TGameSpec LayeredMap() {
+  TGameSpec spec;
+  spec.Width = 20;
+  spec.Height = 15;
+  spec.LoopsX = false;
+  spec.StartX = 9;
+  spec.StartY = 7;
+  spec.Floor = kGround;
+  spec.Panorama = false;
+  for (int x = 7; x <= 11; ++x) spec.Stars.push_back({x, 7});
+  spec.Events = {TEventSpec{8, 7, 1, 0}, TEventSpec{9, 6, 2, 1}, TEventSpec{10, 7, 3, 2}};
+  return spec;
+}
+
+TEST_F(FieldLivingMap, CharactersOfThreeLayersUnderAndOverTheStarTiles) {
+  MakeGame(LayeredMap());
+  const std::string shot = Root.Path + "layers.png";
+  ASSERT_EQ(Run("--frames 40 --screenshot '30:" + shot + "'"), 0) << Errors();
+  std::vector<uint16_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(simple_png::Read(shot, pixels, w, h));
+  ASSERT_EQ(w, 320);
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * w + x)]; };
+  const uint16_t red = Colour(1), blue = Colour(2), yellow = Colour(3), cyan = Colour(4);
+  const uint16_t green = Colour(5), grey = Colour(6);
+  // Cell (x, y) is at pixel (16 x, 16 y); a 24 x 32 sprite stands on its
+  // cell centred: the hero at (9, 7) covers x 140 .. 163, y 96 .. 127.
+  struct TPixel {
+    int X, Y;
+    uint16_t Expected;
+    const char* What;
+  };
+  const TPixel cases[] = {
+      {142, 105, blue, "the hero over the below-hero event"},
+      {130, 105, red, "the below-hero event beside him"},
+      {130, 115, green, "a star tile over the below-hero event"},
+      {142, 115, green, "a star tile over the hero"},
+      {150, 122, blue, "the hero under the star tile's clear half"},
+      {150, 100, blue, "the hero over the level event above him (drawn later, lower on screen)"},
+      {150, 90, yellow, "the level event's upper body"},
+      {160, 105, cyan, "the above-hero event over the hero"},
+      {160, 115, cyan, "the above-hero event over the star tile"},
+      {120, 115, green, "a star tile over bare ground"},
+      {120, 125, grey, "ground below the star tile's green half"},
+      {0, 0, grey, "ground"},
+  };
+  for (const TPixel& p : cases) EXPECT_EQ(at(p.X, p.Y), p.Expected) << p.What << " at " << p.X << ", " << p.Y;
+  // The picture as a whole, checked by eye once.
+  const std::string golden = std::string(KESTREL_FIXTURES) + "/scenes/field_layers.png";
+  if (std::getenv("KESTREL_WRITE_GOLDENS") != nullptr) simple_png::Write(golden, pixels, w, h);
+  std::vector<uint16_t> expected;
+  int gw = 0, gh = 0;
+  ASSERT_TRUE(simple_png::Read(golden, expected, gw, gh)) << golden;
+  EXPECT_TRUE(expected == pixels) << "differs from " << golden;
+}
+
+// Speed 4 walks 32 of a cell's 256 units a frame and speed 6 128: a step
+// takes 8 or 2 frames, and a new one starts in the frame after the last
+// one ends. Holding Right for n frames so starts ceil(n / frames per step)
+// steps, the position jumping to each new cell as its step starts.
+struct TTimingCase {
+  int Speed;
+  int HeldFrames;
+  int Cells;
+};
+
+class FieldWalkTiming : public FieldLivingMap, public ::testing::WithParamInterface<TTimingCase> {};
+
+TEST_P(FieldWalkTiming, HoldingRight) {
+  TGameSpec spec;
+  MakeGame(spec);
+  ASSERT_EQ(Run("--frames 30 --save-on-exit 1"), 0) << Errors();
+  EditSavedHero(1, [](TQelgParty& hero) { hero.MoveSpeed = hero.WalkSpeed = GetParam().Speed; });
+  const int first = 30, last = first + GetParam().HeldFrames - 1;
+  const std::string script =
+      Root.Write("input.txt", std::to_string(first) + "-" + std::to_string(last) + " Right\n");
+  ASSERT_EQ(Run("--load-slot 1 --frames 100 --input '" + script + "' --save-on-exit 2"), 0) << Errors();
+  const TQelgParty hero = SavedHero(2);
+  EXPECT_EQ(hero.MoveSpeed, GetParam().Speed);
+  EXPECT_EQ(hero.X, spec.StartX + GetParam().Cells);
+  EXPECT_EQ(hero.RemainingStep, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, FieldWalkTiming,
+                         ::testing::Values(TTimingCase{4, 16, 2}, TTimingCase{4, 17, 3}, TTimingCase{6, 4, 2},
+                                           TTimingCase{6, 5, 3}, TTimingCase{4, 60, 8}));
+
+}  // namespace
