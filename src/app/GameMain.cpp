@@ -39,6 +39,7 @@
 #include "shell/ShiftJis.h"
 #include "shell/Singletons.h"
 #include "world/CharacterWorld.h"
+#include "script/ScriptSceneHooks.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
@@ -131,6 +132,49 @@ bool StartUp(TGameSession& session) {
   };
   display.OnMain = VesperDrawMain;
   return true;
+}
+
+// What the map events and the hero ask of the party, the timers and the
+// battle.
+void WireHero(TGameSession& session) {
+  TQelgWorldHooks& world = WorldHooks();
+  world.PartyHasItem = [](int32_t id) { return QelgPartyInfo().HasItem(id); };
+  world.HeroInParty = [](int32_t id) { return QelgPartyInfo().IsMember(id); };
+  world.TimerFrames = [](int32_t timer) {
+    return timer == 1 ? QelgPartyInfo().Timer1Frames : QelgPartyInfo().Timer2Frames;
+  };
+  TQelgPartyHooks& hero = session.Hero->Hooks();
+  // Gap: the members' own per-step effects.
+  hero.StepTaken = [] { QelgPartyInfo().CountStep(); };
+  hero.TerrainDamage = [](int32_t d) {
+    TQelgPartyInfo& party = QelgPartyInfo();
+    bool hurt = false;
+    for (int32_t i = 0; i < party.MemberCount; ++i) {
+      TQelgPlayerItem* member = party.Member(i);
+      if (member == nullptr) continue;
+      if (d < 0) {
+        member->Heal(-d);
+      } else if (!member->IgnoresTerrainDamage() && member->DamageQuiet(d, true) > 0) {
+        hurt = true;
+      }
+    }
+    return hurt;
+  };
+  // Gap: the screen flash, with the screen effects.
+  hero.StartBattle = [](const TQelgEncounter& encounter) {
+    TQelgScriptSceneHooks& scenes = ScriptSceneHooks();
+    if (!scenes.SetUpBattle || !scenes.StartBattle) return;
+    TQelgBattleSetup setup;
+    setup.MonsterGroupId = encounter.MonsterGroupId;
+    setup.BackdropName = encounter.BackgroundName;
+    setup.TerrainId = encounter.TerrainId;
+    setup.EscapeAllowed = true;
+    setup.DefeatAllowed = false;
+    setup.FirstStrike = encounter.FirstStrike;
+    setup.StartedByEvent = false;
+    scenes.SetUpBattle(setup);
+    scenes.StartBattle();
+  };
 }
 
 // What the windows read of the party and the hero, and where the heroes'
@@ -242,6 +286,7 @@ void CreateGameObjects(TGameSession& session) {
     transparency = leader->SpriteTransparency();
     return true;
   };
+  WireHero(session);
   session.SaveData->Register(104, *session.Hero, [] {
     auto scratch = std::make_unique<TQelgParty>();
     scratch->LoadsMapOnRead = false;
@@ -348,7 +393,7 @@ TGameSession::~TGameSession() {
   SetQelSystemGraphic(nullptr);
   WindowsHooks() = TWindowsHooks();
   SkillWindowHooks() = TSkillWindowHooks();
-  WorldHooks().InterpreterRunning = nullptr;
+  WorldHooks() = TQelgWorldHooks();
   SetQelgScripter(nullptr);
   SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);
