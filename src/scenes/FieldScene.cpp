@@ -46,8 +46,8 @@ class TFieldCharacterWorld final : public TQelgCharacterWorld {
   TQelgCharacter* HeroCharacter;
 };
 
-// Who stands on the map: the hero and the vehicles (map events join the
-// cast once they are built).
+// Who stands on the map besides the map events, which the map state lists
+// itself: the hero and the vehicles.
 class TFieldCast final : public TQelgMapCast {
  public:
   explicit TFieldCast(TQelgParty* hero) : HeroCharacter(hero) {}
