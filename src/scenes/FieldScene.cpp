@@ -386,15 +386,15 @@ void TQelFieldScene::DrawTiles(bool starPass) {
   }
 }
 
-void TQelFieldScene::SortLayer(std::vector<TQelgCharacter*>& list) const {
-  const TQelgCharacter* hero = Hero;
-  std::stable_sort(list.begin(), list.end(), [hero](const TQelgCharacter* a, const TQelgCharacter* b) {
-    if (a->Layer != b->Layer) return a->Layer < b->Layer;
-    const int32_t ay = a->ScreenY(), by = b->ScreenY();
-    if (ay != by) return ay < by;
-    const bool aHero = a == hero, bHero = b == hero;
-    if (aHero != bHero) return bHero;
-    return a->ScreenX() < b->ScreenX();
+void TQelFieldScene::SortLayer(std::vector<TDrawEntry>& list) {
+  // The map order breaks the remaining ties, so the unstable sort gives
+  // the same order every frame without a stable sort's scratch buffer.
+  std::sort(list.begin(), list.end(), [](const TDrawEntry& a, const TDrawEntry& b) {
+    if (a.Layer != b.Layer) return a.Layer < b.Layer;
+    if (a.Y != b.Y) return a.Y < b.Y;
+    if (a.IsHero != b.IsHero) return b.IsHero;
+    if (a.X != b.X) return a.X < b.X;
+    return a.Order < b.Order;
   });
 }
 
@@ -407,34 +407,48 @@ void TQelFieldScene::DrawCharacters() {
   for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
     TQelgCharacter* c = TQelgCharacter::FromMapCharacter(map.CharacterAt(i));
     if (c == nullptr) continue;
-    if (c == Hero) {
-      LevelList.push_back(c);
+    // Screen positions are taken once: sorting and the bands reuse them.
+    const TDrawEntry entry{c, c->Layer, c->ScreenY(), c->ScreenX(), i, c == Hero};
+    if (entry.IsHero) {
+      LevelList.push_back(entry);
       continue;
     }
-    if (!c->IsOnScreen()) continue;
+    if (entry.X < -32 || entry.X > 352 || entry.Y < -32 || entry.Y > 272) continue;
     // The flying airship goes over everything.
     if (c->EventNumber() == 0 && c->ID == 3 && c->Flying) {
       flyingAirship = c;
       continue;
     }
     switch (c->Layer) {
-      case TQelgCharacter::kBelowHero: BelowList.push_back(c); break;
-      case TQelgCharacter::kAboveHero: AboveList.push_back(c); break;
-      default: LevelList.push_back(c); break;
+      case TQelgCharacter::kBelowHero: BelowList.push_back(entry); break;
+      case TQelgCharacter::kAboveHero: AboveList.push_back(entry); break;
+      default: LevelList.push_back(entry); break;
     }
   }
   SortLayer(BelowList);
   SortLayer(LevelList);
   SortLayer(AboveList);
-  for (TQelgCharacter* c : BelowList) c->Draw();
-  for (int i = -1; i <= 16; ++i) {
-    const int32_t top = 16 * i - OffsetY;
-    for (TQelgCharacter* c : LevelList) {
-      const int32_t sy = c->ScreenY();
-      if (sy > top && sy <= top + 16) c->Draw();
+  for (const TDrawEntry& e : BelowList) e.Character->Draw();
+  // The hero's level goes band by band, screen rows -1 to 16, each band the
+  // characters whose ScreenY lies in (16 i - offset, 16 i - offset + 16].
+  // When the list holds one layer it is sorted by ScreenY, so the bands take
+  // it in list order and one pass over the rows' whole range draws the same.
+  bool oneLayer = true;
+  for (const TDrawEntry& e : LevelList) oneLayer = oneLayer && e.Layer == LevelList.front().Layer;
+  if (oneLayer) {
+    const int32_t top = -16 - OffsetY, bottom = 16 * 16 - OffsetY + 16;
+    for (const TDrawEntry& e : LevelList) {
+      if (e.Y > top && e.Y <= bottom) e.Character->Draw();
+    }
+  } else {
+    for (int i = -1; i <= 16; ++i) {
+      const int32_t top = 16 * i - OffsetY;
+      for (const TDrawEntry& e : LevelList) {
+        if (e.Y > top && e.Y <= top + 16) e.Character->Draw();
+      }
     }
   }
   DrawTiles(true);
-  for (TQelgCharacter* c : AboveList) c->Draw();
+  for (const TDrawEntry& e : AboveList) e.Character->Draw();
   if (flyingAirship != nullptr) flyingAirship->Draw();
 }

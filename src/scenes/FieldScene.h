@@ -103,7 +103,13 @@ class TQelFieldScene : public TQelScene {
   void ClearUpdatedFlags();
   void DrawTiles(bool starPass);
   void DrawCharacters();
-  void SortLayer(std::vector<TQelgCharacter*>& list) const;
+  // A character to draw with the keys of its order.
+  struct TDrawEntry {
+    TQelgCharacter* Character;
+    int32_t Layer, Y, X, Order;
+    bool IsHero;
+  };
+  static void SortLayer(std::vector<TDrawEntry>& list);
   void DrawTimers(TVesperBoard& board) const;
   void CloseMessage();
 
@@ -116,9 +122,9 @@ class TQelFieldScene : public TQelScene {
   TFieldSceneHooks SceneHooks;
 
   // Per-frame lists, kept so that a frame allocates nothing once warm.
-  std::vector<TQelgCharacter*> BelowList;
-  std::vector<TQelgCharacter*> LevelList;
-  std::vector<TQelgCharacter*> AboveList;
+  std::vector<TDrawEntry> BelowList;
+  std::vector<TDrawEntry> LevelList;
+  std::vector<TDrawEntry> AboveList;
   // Drawing geometry of the current frame.
   int32_t FirstX = 0;
   int32_t FirstY = 0;

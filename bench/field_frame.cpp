@@ -1,0 +1,186 @@
+// One field frame, update and draw, on a 500 x 500 map with 200 map events
+// walking at random around the hero, most of them on screen, on a tile
+// layer of chips and star chips. Target: under 1 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tests/graphics/ImageBuilders.h"
+#include "app/GameSceneHost.h"
+#include "database/ChipSet.h"
+#include "database/EventPage.h"
+#include "database/MapEvent.h"
+#include "files/MapUnit.h"
+#include "graphics/VesperDraw.h"
+#include "input/MultiInput.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "scenes/FieldScene.h"
+#include "shell/GameConfig.h"
+#include "shell/Random.h"
+#include "shell/ResourceFinder.h"
+#include "shell/SceneHost.h"
+#include "shell/Singletons.h"
+#include "world/QelgCharacter.h"
+#include "world/QelgEvent.h"
+#include "world/QelgMap.h"
+#include "world/QelgParty.h"
+#include "world/QelgSystem.h"
+#include "world/WorldAccess.h"
+
+namespace {
+
+constexpr int32_t kSize = 500;
+constexpr int32_t kEvents = 200;
+
+std::string Picture(int width, int height, uint8_t (*index)(int x, int y)) {
+  image_builders::TBmpSpec spec;
+  spec.Width = width;
+  spec.Height = height;
+  spec.TopDown = true;
+  for (int i = 0; i < 256; ++i)
+    spec.Palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 5)});
+  for (int y = 0; y < height; ++y) {
+    image_builders::TBytes row(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = index(x, y);
+    spec.Rows.push_back(row);
+  }
+  const image_builders::TBytes bytes = image_builders::MakeBmp(spec);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Chips with some pixels of colour 0 (see-through); character cells with
+// a clear border.
+uint8_t ChipPixel(int x, int y) { return (x + y) % 7 == 0 ? 0 : static_cast<uint8_t>(1 + (x * 7 + y * 13) % 255); }
+uint8_t CharPixel(int x, int y) {
+  return x % 24 < 2 || y % 32 < 2 ? 0 : static_cast<uint8_t>(1 + (x / 24 + y / 32) % 200);
+}
+
+class FieldFrame {
+ public:
+  FieldFrame() : Platform(THeadlessOptions{}), Display(Platform), Host(Display, Input, System) {
+    char pattern[] = "/tmp/kestrel-bench-field-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    Folder = std::string(pattern) + "/";
+    std::filesystem::create_directories(Folder + "ChipSet");
+    std::filesystem::create_directories(Folder + "CharSet");
+    std::ofstream(Folder + "ChipSet/Bench.bmp", std::ios::binary) << Picture(480, 256, ChipPixel);
+    std::ofstream(Folder + "CharSet/People.bmp", std::ios::binary) << Picture(288, 256, CharPixel);
+    SetGameFolder(Folder);
+    ClearResourceIndex();
+
+    Display.SetFrameRate(60);
+    Display.Initialize();
+    SetVesperDraw(&Display);
+    SetMultiInput(&Input);
+    SetQelgSystem(&System);
+    SetSceneHost(&Host);
+
+    Randomize(7);
+    Tileset.ChipSetFile = "Bench";
+    Tileset.LowerPassage.fill(0x0F);
+    Tileset.UpperPassage.fill(0x0F);
+    Tileset.UpperPassage[3] = 0x0F | kPassStar;
+    Unit.ID = 1;
+    Unit.Width = kSize;
+    Unit.Height = kSize;
+    std::vector<uint16_t> lower(static_cast<size_t>(kSize) * kSize), upper(lower.size());
+    for (size_t i = 0; i < lower.size(); ++i) {
+      lower[i] = static_cast<uint16_t>(5000 + Random(96));
+      upper[i] = static_cast<uint16_t>(Random(4) == 0 ? 10000 + Random(6) : 10000);
+    }
+    Unit.LowerLayer.Assign(kSize, kSize, std::move(lower));
+    Unit.UpperLayer.Assign(kSize, kSize, std::move(upper));
+    // Crowded on and around the screen so that they meet and are drawn.
+    for (int32_t id = 1; id <= kEvents; ++id) {
+      TQelEventItem& event = Unit.Events.GetOrCreate(id);
+      event.X = 240 + Random(22);
+      event.Y = 242 + Random(17);
+      TQelEventPageItem& page = event.Pages.Append();
+      page.CharSet = "People";
+      page.CharIndex = Random(8);
+      page.MoveType = 1;
+      page.MoveFrequency = 1 + Random(8);
+      page.MoveSpeed = 1 + Random(6);
+      page.Layer = static_cast<uint8_t>(Random(3));
+      page.Script.Clear();
+      page.Script.Add();
+    }
+    Map.AttachMap(&Unit, &Tileset);
+    SetQelgMap(&Map);
+    Hero.MapId = 1;
+    Scene.AttachHero(&Hero);
+    Scene.ChipSet().SetTileset(&Tileset);
+    Map.Events.CreateFromMap();
+    // Same map: the hero moves and the camera centres on him.
+    Scene.StartAt(1, 250, 250);
+    Scene.FadedIn = true;
+  }
+  ~FieldFrame() {
+    Scene.Detach();
+    SetQelgMap(nullptr);
+    SetSceneHost(nullptr);
+    SetQelgSystem(nullptr);
+    SetMultiInput(nullptr);
+    SetVesperDraw(nullptr);
+    if (!Folder.empty()) std::filesystem::remove_all(Folder);
+  }
+
+  bool Ready() const { return !Folder.empty(); }
+  void Frame() {
+    ++System.FrameCounter;
+    Scene.Update();
+    Scene.Draw();
+  }
+  // Characters on screen now.
+  int OnScreen() const {
+    int count = 0;
+    for (int32_t i = 0, n = Map.CharacterCount(); i < n; ++i) {
+      const TQelgCharacter* c = TQelgCharacter::FromMapCharacter(Map.CharacterAt(i));
+      count += c != nullptr && c->IsOnScreen();
+    }
+    return count;
+  }
+  // Sum of the events' cell coordinates, which changes as they walk.
+  int64_t Positions() const {
+    int64_t sum = 0;
+    for (int32_t i = 0, n = Map.CharacterCount(); i < n; ++i)
+      if (const TQelgCharacter* c = TQelgCharacter::FromMapCharacter(Map.CharacterAt(i))) sum += c->X * 1000 + c->Y;
+    return sum;
+  }
+
+ private:
+  std::string Folder;
+  THeadlessPlatform Platform;
+  TVesperDraw Display;
+  TMultiInput Input;
+  TQelgSystem System;
+  TGameSceneHost Host;
+  TQelChipSetItem Tileset;
+  TQelMap Unit;
+  TQelgMap Map;
+  TQelgParty Hero;
+  TQelFieldScene Scene;
+};
+
+void BM_FieldFrame(benchmark::State& state) {
+  FieldFrame field;
+  if (!field.Ready()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  // Warm up: every sheet loaded, every list at its size.
+  for (int i = 0; i < 60; ++i) field.Frame();
+  const int64_t before = field.Positions();
+  for (auto _ : state) field.Frame();
+  state.counters["on_screen"] = field.OnScreen();
+  state.counters["walked"] = field.Positions() != before;
+}
+BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
