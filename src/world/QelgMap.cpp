@@ -115,6 +115,8 @@ void TQelgMap::LoadMap(bool reset) {
   const int32_t mapId = HeroMapId();
   if (mapId == 0) throw EReferenceError(kNoMapMessage);
   TQelMap& unit = QelMap();
+  // The running events point into the map unit that is about to be replaced.
+  Events.Clear();
   unit.LoadMap(mapId);
   if (unit.GeneratorEnabled && MapHooks.GenerateLayers) MapHooks.GenerateLayers(unit);
   Unit = &unit;
