@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,9 +38,10 @@ constexpr uint16_t kNoUpper = 10000;   // upper chip 0: empty
 constexpr uint16_t kStarUpper = 10001; // upper chip 1: green top half, star
 
 // Palette: 0 black (transparent in chip and character sets), 1 red,
-// 2 blue, 3 yellow, 4 cyan, 5 green, 6 grey.
-inline const std::vector<std::vector<uint8_t>> kPalette = {{0, 0, 0},   {248, 0, 0},   {0, 0, 248},  {248, 248, 0},
-                                                           {0, 248, 248}, {0, 248, 0}, {128, 128, 128}};
+// 2 blue, 3 yellow, 4 cyan, 5 green, 6 grey, 7 magenta, 8 white, 9 orange.
+inline const std::vector<std::vector<uint8_t>> kPalette = {
+    {0, 0, 0},     {248, 0, 0},   {0, 0, 248},     {248, 248, 0},   {0, 248, 248},
+    {0, 248, 0},   {128, 128, 128}, {248, 0, 248}, {248, 248, 248}, {248, 128, 0}};
 
 inline uint16_t Colour(int index) {
   const std::vector<uint8_t>& c = kPalette[static_cast<size_t>(index)];
@@ -85,6 +87,9 @@ struct TGameSpec {
   std::vector<std::pair<int32_t, int32_t>> Walls;
   std::vector<std::pair<int32_t, int32_t>> Stars;
   std::vector<TEventSpec> Events;
+  // Last changes to the database and the map unit before they are written.
+  std::function<void(TQelDataBase&)> EditDatabase;
+  std::function<void(TQelMap&)> EditMap;
 };
 
 class FieldGame : public ::testing::Test {
@@ -101,6 +106,7 @@ class FieldGame : public ::testing::Test {
     hero.Name = "Ash";
     hero.SpriteFile = "People";
     hero.SpriteIndex = 0;
+    if (spec.EditDatabase) spec.EditDatabase(database);
     Root.Write("Game/Kestrel.qdb", Bytes(database.SaveToBytes()));
 
     TQelMapTree tree;
@@ -148,6 +154,7 @@ class FieldGame : public ::testing::Test {
       }
       page.Script.Add();
     }
+    if (spec.EditMap) spec.EditMap(unit);
     Root.Write("Game/Map0001.qmu", Bytes(unit.WriteFile()));
 
     // Chip set: transparent but lower chip 1 at (208, 0) red, lower chip 2
@@ -202,14 +209,14 @@ class FieldGame : public ::testing::Test {
     LoadHero(slot, data, hero);
     return hero;
   }
-  // A switch as saved in a slot.
-  bool SavedSwitch(int slot, int32_t id) {
+  // The system state as saved in a slot (switches, variables, scene).
+  std::unique_ptr<TQelgSystem> SavedSystem(int slot) {
     TQelMapTree tree;
     TQelgSaveData data(tree);
-    TQelgSystem system;
-    data.Register(101, system);
+    auto system = std::make_unique<TQelgSystem>();
+    data.Register(101, *system);
     data.LoadBytes(Span(SlotBytes(slot)));
-    return system.GetSwitch(id);
+    return system;
   }
   // Rewrites the hero of a slot; every other chunk stays as it was.
   void EditSavedHero(int slot, const std::function<void(TQelgParty&)>& edit) {

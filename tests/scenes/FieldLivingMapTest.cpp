@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "database/CommonEvent.h"
 #include "scenes/FieldGame.h"
 
 namespace {
@@ -73,6 +74,54 @@ TEST_F(FieldLivingMap, CharactersOfThreeLayersUnderAndOverTheStarTiles) {
   int gw = 0, gh = 0;
   ASSERT_TRUE(simple_png::Read(golden, expected, gw, gh)) << golden;
   EXPECT_TRUE(expected == pixels) << "differs from " << golden;
+}
+
+// Timers drawn from the skin's digits: an automatic common event sets timer
+// 1 to 65 seconds and timer 2 to 0 and starts both shown, every frame, so
+// the frame drawn holds 3959 and 59 frames: "01:05" at (4, 4) and "00:00"
+// at (276, 4), each colon shown (59 of every 60 frames is past the half).
+TEST_F(FieldLivingMap, TimersShowTheirMinutesAndSecondsFromTheSkin) {
+  TGameSpec spec;
+  spec.EditDatabase = [](TQelDataBase& database) {
+    database.System.SystemGraphic = "Skin";
+    TQelCommonEventItem& common = database.CommonEvent.GetOrCreate(1);
+    common.Trigger = TQelCommonEventItem::kAutomatic;
+    common.Script.Clear();
+    for (int32_t timer = 0; timer < 2; ++timer) {
+      TQelEventScriptLine& set = common.Script.Add();
+      set.Code = 10230;
+      set.Args = {0, 0, timer == 0 ? 65 : 0, 0, 0, timer};
+      TQelEventScriptLine& start = common.Script.Add();
+      start.Code = 10230;
+      start.Args = {1, 0, 0, 1, 0, timer};
+    }
+    common.Script.Add();
+  };
+  MakeGame(spec);
+  // Skin digits at (32 + 8 d, 32), 8 x 16: 0 magenta, 1 white, 5 orange,
+  // the others red; the colon at (112, 32) green.
+  Root.Write("Game/System/Skin.bmp", Bmp(160, 80, [](int x, int y) -> uint8_t {
+               if (y < 32 || y >= 48 || x < 32 || x >= 120) return 0;
+               const int d = (x - 32) / 8;
+               return d == 10 ? 5 : d == 0 ? 7 : d == 1 ? 8 : d == 5 ? 9 : 1;
+             }));
+  const std::string shot = Root.Path + "timers.png";
+  ASSERT_EQ(Run("--frames 40 --screenshot '30:" + shot + "'"), 0) << Errors();
+  std::vector<uint16_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(simple_png::Read(shot, pixels, w, h));
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * w + x)]; };
+  const uint16_t magenta = Colour(7), white = Colour(8), orange = Colour(9), green = Colour(5);
+  // Character i of "mm:ss" at x + 8 i, rows 4 to 19.
+  EXPECT_EQ(at(4, 4), magenta);
+  EXPECT_EQ(at(19, 19), white);
+  EXPECT_EQ(at(22, 10), green);
+  EXPECT_EQ(at(30, 10), magenta);
+  EXPECT_EQ(at(43, 19), orange);
+  EXPECT_NE(at(44, 10), orange);
+  EXPECT_NE(at(10, 20), magenta);
+  for (int x : {276, 284, 300, 308}) EXPECT_EQ(at(x + 2, 10), magenta) << x;
+  EXPECT_EQ(at(292 + 3, 10), green);
 }
 
 // Speed 4 walks 32 of a cell's 256 units a frame and speed 6 128: a step
