@@ -191,16 +191,17 @@ constexpr std::array<int32_t, 8> kFrontDy = {-1, 0, 1, 0, -1, 1, 1, -1};
 constexpr std::array<int32_t, 4> kSideOf = {kDirUp, kDirRight, kDirDown, kDirLeft};
 constexpr std::array<int32_t, 4> kOppositeSide = {kDirDown, kDirLeft, kDirUp, kDirRight};
 
-// An active character with a page on the hero's level at a cell (events only).
-bool EventOnLevel(const TQelgMap& map, int32_t x, int32_t y) {
+// An active map event with a page at a cell, on the hero's level only when
+// sameLevel is set.
+bool EventAt(const TQelgMap& map, int32_t x, int32_t y, bool sameLevel) {
   for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
     const TQelgMapCharacter* c = map.CharacterAt(i);
+    if (c == nullptr || c->EventId() == 0 || c->CellX() != x || c->CellY() != y) continue;
     // A running event counts only while it shows a page.
-    if (const auto* event = dynamic_cast<const TQelgEventItem*>(c); event != nullptr && (!event->Active || event->Page == nullptr))
+    if (const auto* event = dynamic_cast<const TQelgEventItem*>(c);
+        event != nullptr && (!event->Active || event->Page == nullptr))
       continue;
-    if (c != nullptr && c->EventId() != 0 && c->CellX() == x && c->CellY() == y &&
-        c->DrawLayer() == TCharacterLayer::Same)
-      return true;
+    if (!sameLevel || c->DrawLayer() == TCharacterLayer::Same) return true;
   }
   return false;
 }
@@ -222,7 +223,7 @@ bool TQelgParty::VehicleAction() {
       ridden->DescentCount = 256;
       return true;
     }
-    if (!map.TileAllows(fx, fy, kOppositeSide[static_cast<size_t>(dir)], 0) || EventOnLevel(map, fx, fy))
+    if (!map.TileAllows(fx, fy, kOppositeSide[static_cast<size_t>(dir)], 0) || EventAt(map, fx, fy, true))
       return false;
     ridden->FaceLeft();
     InVehicle = false;
@@ -281,7 +282,7 @@ void TQelgParty::UpdateAirship(TQelgShip& airship) {
   const TQelgMap& map = QelgMap();
   const int32_t terrainId = TerrainId();
   const TQelGroundItem* terrain = HasDataBase() ? QelGround().Find(terrainId) : nullptr;
-  bool free = terrain != nullptr && terrain->AirshipLands && !EventOnLevel(map, X, Y);
+  bool free = terrain != nullptr && terrain->AirshipLands && !EventAt(map, X, Y, false);
   for (int32_t i = 0, n = map.CharacterCount(); free && i < n; ++i) {
     const auto* v = dynamic_cast<const TQelgShip*>(FromMapCharacter(map.CharacterAt(i)));
     if (v != nullptr && v->Kind != TQelgShip::kAirship && v->MapId == MapId && v->X == X && v->Y == Y) free = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +50,9 @@ class TEventCast : public TQelgMapCast {
   int32_t EventCount() const override { return 0; }
   TQelgMapCharacter* EventAt(int32_t) const override { return nullptr; }
   TQelgMapCharacter* Hero() const override { return HeroCharacter; }
-  TQelgMapCharacter* Vehicle(int32_t) const override { return nullptr; }
+  TQelgMapCharacter* Vehicle(int32_t kind) const override { return Vehicles[static_cast<size_t>(kind)]; }
   TQelgParty* HeroCharacter = nullptr;
+  std::array<TQelgCharacter*, 3> Vehicles{};
 };
 
 inline constexpr uint16_t kEventFloor = 5000;  // open every way

@@ -6,6 +6,7 @@
 #include "files/FilesAccess.h"
 #include "files/MapTree.h"
 #include "input/MultiInput.h"
+#include "world/QelgShip.h"
 #include "world/EventFixture.h"
 
 namespace {
@@ -372,6 +373,35 @@ TEST_F(EventHero, LeavingAtOnceClearsEveryRideState) {
   Hero.Leaving = true;
   Hero.LeaveVehicleNow();
   EXPECT_FALSE(Hero.Leaving);
+}
+
+TEST_F(EventHero, AirshipRisesAgainOverAnEventOfAnyLevel) {
+  TQelgShip airship(TQelgShip::kAirship);
+  airship.MapId = 1;
+  airship.X = Hero.X;
+  airship.Y = Hero.Y;
+  airship.Flying = Hero.Flying = true;
+  Cast.Vehicles[2] = &airship;
+  Hero.InVehicle = true;
+  Hero.VehicleKind = TQelgShip::kAirship;
+  AddPage(AddEvent(1, Hero.X, Hero.Y), kTriggerDecision, TQelgCharacter::kBelowHero);
+  CreateEvents();
+  airship.DescentCount = 8;
+  Hero.UpdatedThisFrame = false;
+  Hero.Update();
+  EXPECT_TRUE(Hero.InVehicle);
+  EXPECT_EQ(airship.AscentCount, 256);
+  // Without a page the event is no obstacle.
+  System.SetSwitch(1, true);
+  Unit.Events.Find(1)->Pages.ItemAt(0)->Condition.Flags = TQelEventCondition::kSwitchA;
+  Unit.Events.Find(1)->Pages.ItemAt(0)->Condition.SwitchAID = 2;
+  Map.Events.RefreshAll();
+  airship.AscentCount = 0;
+  airship.DescentCount = 8;
+  Hero.UpdatedThisFrame = false;
+  Hero.Update();
+  EXPECT_FALSE(Hero.InVehicle);
+  Cast.Vehicles[2] = nullptr;
 }
 
 }  // namespace
