@@ -143,6 +143,8 @@ void WireHero(TGameSession& session) {
   world.TimerFrames = [](int32_t timer) {
     return timer == 1 ? QelgPartyInfo().Timer1Frames : QelgPartyInfo().Timer2Frames;
   };
+  // Party and timer changes choose the event pages again.
+  BattlersHooks().RefreshEvents = [] { CharacterWorld().RefreshEventPages(); };
   TQelgPartyHooks& hero = session.Hero->Hooks();
   // Gap: the members' own per-step effects.
   hero.StepTaken = [] { QelgPartyInfo().CountStep(); };
