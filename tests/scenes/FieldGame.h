@@ -187,6 +187,18 @@ class FieldGame : public ::testing::Test {
   }
   std::string Errors() const { return Root.Read("err.txt"); }
 
+  // Runs the program for `frames` frames and reads the board as it was
+  // after display frame `frame` into Shot.
+  ::testing::AssertionResult RunForShot(int frames, int frame, const std::string& more = "") {
+    const std::string path = Root.Path + "shot.png";
+    const int code = Run("--frames " + std::to_string(frames) + " --screenshot '" + std::to_string(frame) + ":" + path +
+                         "' " + more);
+    if (code != 0) return ::testing::AssertionFailure() << "exit " << code << ": " << Errors();
+    if (!simple_png::Read(path, Shot, ShotWidth, ShotHeight)) return ::testing::AssertionFailure() << "no " << path;
+    return ::testing::AssertionSuccess();
+  }
+  uint16_t At(int x, int y) const { return Shot[static_cast<size_t>(y * ShotWidth + x)]; }
+
   std::string SlotFile(int slot) const {
     return "Game/Save" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".qsd";
   }
@@ -230,6 +242,8 @@ class FieldGame : public ::testing::Test {
 
   TTempFolder Root;
   std::string Game, Env;
+  std::vector<uint16_t> Shot;
+  int ShotWidth = 0, ShotHeight = 0;
 };
 
 }  // namespace field_game

@@ -36,13 +36,8 @@ TGameSpec LayeredMap() {
 
 TEST_F(FieldLivingMap, CharactersOfThreeLayersUnderAndOverTheStarTiles) {
   MakeGame(LayeredMap());
-  const std::string shot = Root.Path + "layers.png";
-  ASSERT_EQ(Run("--frames 40 --screenshot '30:" + shot + "'"), 0) << Errors();
-  std::vector<uint16_t> pixels;
-  int w = 0, h = 0;
-  ASSERT_TRUE(simple_png::Read(shot, pixels, w, h));
-  ASSERT_EQ(w, 320);
-  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * w + x)]; };
+  ASSERT_TRUE(RunForShot(40, 30));
+  ASSERT_EQ(ShotWidth, 320);
   const uint16_t red = Colour(1), blue = Colour(2), yellow = Colour(3), cyan = Colour(4);
   const uint16_t green = Colour(5), grey = Colour(6);
   // Cell (x, y) is at pixel (16 x, 16 y); a 24 x 32 sprite stands on its
@@ -66,14 +61,14 @@ TEST_F(FieldLivingMap, CharactersOfThreeLayersUnderAndOverTheStarTiles) {
       {120, 125, grey, "ground below the star tile's green half"},
       {0, 0, grey, "ground"},
   };
-  for (const TPixel& p : cases) EXPECT_EQ(at(p.X, p.Y), p.Expected) << p.What << " at " << p.X << ", " << p.Y;
+  for (const TPixel& p : cases) EXPECT_EQ(At(p.X, p.Y), p.Expected) << p.What << " at " << p.X << ", " << p.Y;
   // The picture as a whole, checked by eye once.
   const std::string golden = std::string(KESTREL_FIXTURES) + "/scenes/field_layers.png";
-  if (std::getenv("KESTREL_WRITE_GOLDENS") != nullptr) simple_png::Write(golden, pixels, w, h);
+  if (std::getenv("KESTREL_WRITE_GOLDENS") != nullptr) simple_png::Write(golden, Shot, ShotWidth, ShotHeight);
   std::vector<uint16_t> expected;
   int gw = 0, gh = 0;
   ASSERT_TRUE(simple_png::Read(golden, expected, gw, gh)) << golden;
-  EXPECT_TRUE(expected == pixels) << "differs from " << golden;
+  EXPECT_TRUE(expected == Shot) << "differs from " << golden;
 }
 
 // Timers drawn from the skin's digits: an automatic common event sets timer
@@ -105,23 +100,18 @@ TEST_F(FieldLivingMap, TimersShowTheirMinutesAndSecondsFromTheSkin) {
                const int d = (x - 32) / 8;
                return d == 10 ? 5 : d == 0 ? 7 : d == 1 ? 8 : d == 5 ? 9 : 1;
              }));
-  const std::string shot = Root.Path + "timers.png";
-  ASSERT_EQ(Run("--frames 40 --screenshot '30:" + shot + "'"), 0) << Errors();
-  std::vector<uint16_t> pixels;
-  int w = 0, h = 0;
-  ASSERT_TRUE(simple_png::Read(shot, pixels, w, h));
-  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * w + x)]; };
+  ASSERT_TRUE(RunForShot(40, 30));
   const uint16_t magenta = Colour(7), white = Colour(8), orange = Colour(9), green = Colour(5);
   // Character i of "mm:ss" at x + 8 i, rows 4 to 19.
-  EXPECT_EQ(at(4, 4), magenta);
-  EXPECT_EQ(at(19, 19), white);
-  EXPECT_EQ(at(22, 10), green);
-  EXPECT_EQ(at(30, 10), magenta);
-  EXPECT_EQ(at(43, 19), orange);
-  EXPECT_NE(at(44, 10), orange);
-  EXPECT_NE(at(10, 20), magenta);
-  for (int x : {276, 284, 300, 308}) EXPECT_EQ(at(x + 2, 10), magenta) << x;
-  EXPECT_EQ(at(292 + 3, 10), green);
+  EXPECT_EQ(At(4, 4), magenta);
+  EXPECT_EQ(At(19, 19), white);
+  EXPECT_EQ(At(22, 10), green);
+  EXPECT_EQ(At(30, 10), magenta);
+  EXPECT_EQ(At(43, 19), orange);
+  EXPECT_NE(At(44, 10), orange);
+  EXPECT_NE(At(10, 20), magenta);
+  for (int x : {276, 284, 300, 308}) EXPECT_EQ(At(x + 2, 10), magenta) << x;
+  EXPECT_EQ(At(292 + 3, 10), green);
 }
 
 // Speed 4 walks 32 of a cell's 256 units a frame and speed 6 128: a step

@@ -28,12 +28,8 @@ class FieldRun : public FieldGame {
 
 TEST_F(FieldRun, NewGameShowsThePanoramaTheWallAndTheHero) {
   MakeGame(4);
-  const std::string shot = Root.Path + "field.png";
-  ASSERT_EQ(Run("--frames 70 --screenshot '60:" + shot + "'"), 0) << Errors();
-  std::vector<uint16_t> pixels;
-  int w = 0, h = 0;
-  ASSERT_TRUE(simple_png::Read(shot, pixels, w, h));
-  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * w + x)]; };
+  ASSERT_TRUE(RunForShot(70, 60));
+  auto at = [this](int x, int y) { return At(x, y); };
   const uint16_t red = simple_png::Rgb565(248, 0, 0), blue = simple_png::Rgb565(0, 0, 248);
   const uint16_t yellow = simple_png::Rgb565(248, 248, 0), cyan = simple_png::Rgb565(0, 248, 248);
   // The hero at cell (2, 7) stands in screen column 9, row 7 (the map loops
