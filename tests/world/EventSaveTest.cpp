@@ -111,4 +111,36 @@ TEST_F(EventSave, ABrokenEventListLeavesTheRunningGameAsItWas) {
   EXPECT_EQ(Running().X, 7);
 }
 
+// Transfers walk up the map tree for music, access and backgrounds; a
+// broken tree (a loop, a missing parent) ends the walk.
+struct TTreeCase {
+  const char* Name;
+  int32_t Parent;        // of map 2
+  int32_t ParentParent;  // of map 3, when map 2's parent is 3
+};
+
+class EventMapTree : public EventSave, public ::testing::WithParamInterface<TTreeCase> {};
+
+TEST_P(EventMapTree, BrokenChainLeavesTheSettingsAlone) {
+  WriteBytesTo(Folder / "Map0002.qmu", Source.WriteFile());
+  TQelMapTreeItem& two = Tree.GetOrCreate(2);
+  two.ItemType = 1;
+  two.ParentID = GetParam().Parent;
+  TQelMapTreeItem& three = Tree.GetOrCreate(3);
+  three.ItemType = 1;
+  three.ParentID = GetParam().ParentParent;
+  SetQelMapTree(&Tree);
+  System.TeleportAllowed = false;
+  System.BattleBackgroundName = "Kept";
+  Hero.SetPosition(2, 1, 1);
+  SetQelMapTree(nullptr);
+  EXPECT_EQ(Hero.MapId, 2) << GetParam().Name;
+  EXPECT_FALSE(System.TeleportAllowed) << GetParam().Name;
+  EXPECT_EQ(System.BattleBackgroundName, "Kept") << GetParam().Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EventMapTree,
+                         ::testing::Values(TTreeCase{"own parent", 2, 0}, TTreeCase{"two-map loop", 3, 2},
+                                           TTreeCase{"missing parent", 9, 0}));
+
 }  // namespace
