@@ -206,6 +206,39 @@ void WireWindows() {
   ConnectSkillWindow();
 }
 
+// What the map and scene-call commands ask of the scenes and the world.
+void WireScriptScenes(TGameSession& session) {
+  TQelgScriptSceneHooks& h = ScriptSceneHooks();
+  TGameScenes& scenes = *session.Scenes;
+  h.RequestTransfer = [&scenes](int32_t map, int32_t x, int32_t y, int32_t direction) {
+    scenes.Field.RequestTransfer(map, x, y, direction);
+  };
+  h.ExecuteTransfer = [&scenes] { scenes.Field.ExecuteTransfer(); };
+  h.ScreenErased = [] { return SceneHost().Brightness() == 0; };
+  h.EraseScreen = [&scenes](int32_t transition) { scenes.Field.EraseScreen(transition); };
+  h.ShowScreen = [&scenes](int32_t transition) { scenes.Field.ShowScreen(transition); };
+  // The battle scene takes what it has fields for.
+  h.SetUpBattle = [&scenes](const TQelgBattleSetup& setup) {
+    scenes.Battle.TestBattle = false;
+    scenes.Battle.MonsterGroupID = setup.MonsterGroupId;
+    scenes.Battle.BattleCondition = setup.Condition;
+    scenes.Battle.TerrainID = setup.TerrainId;
+  };
+  h.SetBattleCondition = [&scenes](int32_t condition) { scenes.Battle.BattleCondition = condition; };
+  h.StartBattle = [&scenes] { scenes.Field.StartBattle(); };
+  h.FadeOut = [&scenes](bool battle, double step) {
+    if (battle) {
+      scenes.Battle.FadeOut(step);
+    } else {
+      scenes.Field.FadeOut(step);
+    }
+  };
+  h.Vehicle = [&session](int32_t kind) -> TQelgShip* {
+    return kind >= 1 && kind <= 3 ? session.Vehicles[static_cast<size_t>(kind - 1)].get() : nullptr;
+  };
+  h.Teleports = [&session] { return session.Teleports.get(); };
+}
+
 // Main window first shown: the long-lived objects in their fixed order.
 void CreateGameObjects(TGameSession& session) {
   TVesperDraw& display = *session.Display;
@@ -337,6 +370,7 @@ void CreateGameObjects(TGameSession& session) {
   };
   session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Input, *session.System);
   SetSceneHost(session.SceneHost.get());
+  WireScriptScenes(session);
 }
 
 // The window closes: blank the screen twice and shut the audio down.
@@ -388,6 +422,7 @@ TGameSession::~TGameSession() {
   AudioDestroy();
   AudioDetachDevice();
   // The accessors must not outlive their objects.
+  ScriptSceneHooks() = TQelgScriptSceneHooks();
   SetSceneHost(nullptr);
   SetGameScenes(nullptr);
   SetQelMessageWindow(nullptr);

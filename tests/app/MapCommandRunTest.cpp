@@ -1,0 +1,136 @@
+// Headless runs of a two-map game whose common event moves the hero, the
+// boat and the teleport list; the save at the end of the run shows where
+// everything went.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "database/CommonEvent.h"
+#include "database/DataBase.h"
+#include "files/MapTree.h"
+#include "files/MapUnit.h"
+#include "files/SaveData.h"
+#include "script/ScriptBuilder.h"
+#include "shell/TempFolder.h"
+#include "world/QelgParty.h"
+#include "world/QelgShip.h"
+#include "world/QelgSystem.h"
+#include "world/QelgTeleport.h"
+
+namespace {
+
+template <class T>
+std::string Bytes(const T& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+struct TRunCase {
+  const char* Name;
+  uint8_t Trigger;
+};
+
+class MapCommandRun : public ::testing::TestWithParam<TRunCase> {
+ protected:
+  void SetUp() override {
+    Game = Root.MakeFolder("Game");
+    Db.Reset();
+    Db.System.StartParty = {1};
+    Db.System.PartyCount = 1;
+    Db.Player.GetOrCreate(1).Name = "Alex";
+    TQelMapTree tree;
+    for (int32_t id : {1, 2}) {
+      TQelMapTreeItem& item = tree.GetOrCreate(id);
+      item.ItemType = 1;
+      item.Name = id == 1 ? "Start" : "Other";
+      TQelMap unit;
+      unit.Reset();
+      unit.ChipSetID = 1;
+      unit.Width = 20;
+      unit.Height = 15;
+      unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
+      unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
+      Root.Write("Game/Map000" + std::to_string(id) + ".qmu", Bytes(unit.WriteFile()));
+    }
+    tree.StartPositions().PartyMapID = 1;
+    tree.StartPositions().PartyX = 2;
+    tree.StartPositions().PartyY = 2;
+    Root.Write("Game/Kestrel.qmt", Bytes(tree.WriteFile()));
+    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Map Test\nFullPackageFlag=1\n");
+    Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
+  }
+
+  // Runs the game; the save at its end is read into the records.
+  void Run(int frames) {
+    Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+    const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) +
+                                "/kestrel' --headless --seed 1 --game-folder '" + Game + "' --frames " +
+                                std::to_string(frames) + " --save-on-exit 1 --dump-state '" + Root.Path + "state.json' >'" + Root.Path + "out.txt' 2>'" +
+                                Root.Path + "err.txt' </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Root.Read("err.txt");
+    TQelMapTree tree;
+    TQelgSaveData data(tree);
+    Hero.LoadsMapOnRead = false;
+    data.Register(101, Saved);
+    data.Register(104, Hero);
+    data.Register(105, Boat);
+    data.Register(110, Teleports);
+    const std::string bytes = Root.Read("Game/Save01.qsd");
+    data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
+
+  TTempFolder Root;
+  std::string Game, Env;
+  TQelDataBase Db;
+  TQelgSystem Saved;
+  TQelgParty Hero;
+  TQelgShip Boat{TQelgShip::kBoat};
+  TQelgTeleport Teleports;
+};
+
+TEST_P(MapCommandRun, ACommonEventTransfersTheHeroToAnotherMap) {
+  // After a short wait (the map's first pass is over), transfer to map 2
+  // facing right, note the place, put the boat there too and add a teleport
+  // destination; then wait for ever.
+  TScriptBuilder b;
+  b.Wait(5)
+      .Cmd(10810, {2, 5, 6, 2})
+      .Cmd(10820, {1, 2, 3})
+      .Cmd(10850, {0, 0, 2, 7, 8, 0})
+      .Cmd(11810, {0, 2, 5, 6, 0, 0})
+      .Loop()
+      .Wait(100)
+      .End();
+  TQelCommonEventItem& event = Db.CommonEvent.GetOrCreate(1);
+  event.Trigger = GetParam().Trigger;
+  event.Script = b.Build();
+  Run(200);
+  EXPECT_EQ(Hero.MapId, 2) << Root.Read("state.json");
+  EXPECT_EQ(Hero.X, 5);
+  EXPECT_EQ(Hero.Y, 6);
+  EXPECT_EQ(Hero.SpriteDirection, 1);
+  // A parallel event's request waits for the end of the field's update, so
+  // its next command still sees the old place.
+  const bool parallel = GetParam().Trigger == TQelCommonEventItem::kParallel;
+  EXPECT_EQ(Saved.GetVariable(1), parallel ? 1 : 2);
+  EXPECT_EQ(Saved.GetVariable(2), parallel ? 2 : 5);
+  EXPECT_EQ(Saved.GetVariable(3), parallel ? 2 : 6);
+  EXPECT_EQ(Boat.MapId, 2);
+  EXPECT_EQ(Boat.X, 7);
+  EXPECT_EQ(Boat.Y, 8);
+  const TQelgTeleportItem* destination = Teleports.Item(2);
+  ASSERT_NE(destination, nullptr);
+  EXPECT_EQ(destination->X, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, MapCommandRun,
+                         ::testing::Values(TRunCase{"Automatic", TQelCommonEventItem::kAutomatic},
+                                           TRunCase{"Parallel", TQelCommonEventItem::kParallel}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
