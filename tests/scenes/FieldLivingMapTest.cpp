@@ -114,6 +114,28 @@ TEST_F(FieldLivingMap, TimersShowTheirMinutesAndSecondsFromTheSkin) {
   EXPECT_EQ(At(292 + 3, 10), green);
 }
 
+// The frame overlay goes over everything, its colour 0 see-through, only
+// while the database's show-frame setting is on.
+TEST_F(FieldLivingMap, FrameOverlayWhenTheDatabaseShowsIt) {
+  for (const bool shown : {true, false}) {
+    TGameSpec spec = LayeredMap();
+    spec.EditDatabase = [shown](TQelDataBase& database) {
+      database.System.ShowFrame = shown ? 1 : 0;
+      database.System.FramePicture = "Border";
+    };
+    MakeGame(spec);
+    // A white border 8 pixels wide.
+    Root.Write("Game/Frame/Border.bmp", Bmp(320, 240, [](int x, int y) -> uint8_t {
+                 return x < 8 || y < 8 || x >= 312 || y >= 232 ? 8 : 0;
+               }));
+    ASSERT_TRUE(RunForShot(40, 30));
+    EXPECT_EQ(At(0, 0), shown ? Colour(8) : Colour(6)) << shown;
+    EXPECT_EQ(At(319, 120), shown ? Colour(8) : Colour(6)) << shown;
+    EXPECT_EQ(At(142, 105), Colour(2)) << shown;  // the hero shows through
+    EXPECT_EQ(At(20, 20), Colour(6)) << shown;
+  }
+}
+
 // Speed 4 walks 32 of a cell's 256 units a frame and speed 6 128: a step
 // takes 8 or 2 frames, and a new one starts in the frame after the last
 // one ends. Holding Right for n frames so starts ceil(n / frames per step)
