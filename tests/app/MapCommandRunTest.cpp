@@ -128,6 +128,52 @@ TEST_P(MapCommandRun, ACommonEventTransfersTheHeroToAnotherMap) {
   EXPECT_EQ(destination->X, 5);
 }
 
+// A scene call followed by its result cases: the body of case c sets
+// variable v to c mod 100; after the closing line variable v + 1 is 1.
+void AddCases(TQelEventScriptList& list, int32_t variable, std::vector<int32_t> cases) {
+  const auto add = [&list](int32_t code, int32_t indent, std::vector<int32_t> args) {
+    TQelEventScriptLine& line = list.Add();
+    line.Code = code;
+    line.Indent = indent;
+    line.Args = TQelScriptArgs(args);
+  };
+  for (int32_t c : cases) {
+    add(c, 0, {});
+    add(10220, 1, {0, variable, variable, 0, 0, c % 100});
+    add(0, 1, {});
+  }
+  add(cases.back() + 1, 0, {});
+  add(10220, 0, {0, variable + 1, variable + 1, 0, 0, 1});
+}
+
+TEST_P(MapCommandRun, AnEventBattleAndShopComeBackToTheScript) {
+  // A battle against group 1 (the battle hands back at once: won) and a
+  // shop (none yet: nothing bought), each followed by its cases.
+  TQelEventScriptList list;
+  TQelEventScriptLine& battle = list.Add();
+  battle.Code = 10710;
+  battle.Args = TQelScriptArgs({0, 1, 0, 2, 1, 0});
+  AddCases(list, 1, {20710, 20711, 20712});
+  TQelEventScriptLine& shop = list.Add();
+  shop.Code = 10720;
+  shop.Args = TQelScriptArgs({0, 0, 0, 0, 1});
+  AddCases(list, 3, {20720, 20721});
+  TScriptBuilder rest;
+  rest.Loop().Wait(100).End();
+  const TQelEventScriptList tail = rest.Build();
+  for (int32_t i = 0; i < tail.Count(); ++i) list.Add() = *tail.Line(i);
+  Db.MonGroup.GetOrCreate(1);
+  TQelCommonEventItem& event = Db.CommonEvent.GetOrCreate(1);
+  event.Trigger = GetParam().Trigger;
+  event.Script = list;
+  Run(200);
+  EXPECT_EQ(Saved.GetVariable(1), 10) << "won";
+  EXPECT_EQ(Saved.GetVariable(2), 1);
+  EXPECT_EQ(Saved.GetVariable(3), 21) << "nothing bought";
+  EXPECT_EQ(Saved.GetVariable(4), 1);
+  EXPECT_EQ(Saved.SceneNumber, snField);
+}
+
 INSTANTIATE_TEST_SUITE_P(Triggers, MapCommandRun,
                          ::testing::Values(TRunCase{"Automatic", TQelCommonEventItem::kAutomatic},
                                            TRunCase{"Parallel", TQelCommonEventItem::kParallel}),
