@@ -316,6 +316,40 @@ TEST_F(EventTest, SavedListMissingAnEventOfTheMapGetsItFresh) {
   EXPECT_EQ(Running(2).PageNumber(), 1);
 }
 
+// Every change of one byte and every cut of a saved event list either loads
+// or raises the read error, and what loads runs.
+TEST_F(EventTest, DamagedSavedEventsLoadOrRaiseTheReadError) {
+  TQelEventPageItem& walker = AddPage(AddEvent(1, 2, 2));
+  walker.MoveType = 6;
+  walker.MoveFrequency = 8;
+  walker.MoveRoute.Add(TQelgCharacter::rcMoveUp + 1);
+  walker.MoveRoute.Add(TQelgCharacter::rcMoveUp + 3);
+  AddPage(AddEvent(2, 4, 4), kTriggerAutorun).MoveType = 1;
+  CreateEvents();
+  Frames(5);
+  TQelgEventItem& e = Running(1);
+  e.StartRoute(walker.MoveRoute, 8);
+  const std::vector<uint8_t> good = Map.ToBytes();
+  int loaded = 0;
+  auto attempt = [&](const std::vector<uint8_t>& bytes) {
+    CreateEvents();
+    try {
+      Map.FromBytes(bytes);
+    } catch (const EReadError&) {
+      return;
+    }
+    ++loaded;
+    Frames(3);
+  };
+  for (size_t i = 0; i < good.size(); ++i) {
+    std::vector<uint8_t> bytes = good;
+    bytes[i] ^= 0xFF;
+    attempt(bytes);
+    attempt(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(i)));
+  }
+  EXPECT_GT(loaded, 0);
+}
+
 TEST_F(EventTest, MapListsItsEventsFirst) {
   AddPage(AddEvent(1, 2, 2));
   AddPage(AddEvent(2, 3, 3));
