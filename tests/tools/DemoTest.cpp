@@ -1,6 +1,7 @@
 // The demo game: its JSON sources build with the data tool into a game
-// folder that the check accepts, that the player's own readers load, and
-// whose doors, start position and vehicles lead onto cells a hero can stand on.
+// folder that the check accepts, that the player's own readers load, whose
+// doors, start position and vehicles lead onto cells a hero can stand on, and
+// whose people, chests, doors and boat the hero can walk up to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <queue>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/DataBase.h"
@@ -151,6 +155,112 @@ TEST_F(DemoTest, GiftsAreGivenOnlyOnce) {
     }
   }
   EXPECT_GE(gifts, 4);
+}
+
+// Walking on the demo's maps: which cells the hero reaches on foot from the
+// places he arrives at (the start and every transfer's destination).
+class TDemoWalk {
+ public:
+  TDemoWalk(const TQelMap& map, const TQelChipSetItem& tiles) : Map(map), Tiles(tiles) {
+    for (const TQelEventItem& event : map.Events) {
+      if (event.Pages.Count() == 0) continue;
+      const TQelEventPageItem& page = *event.Pages.ItemAt(0);
+      // Someone standing still on the hero's level blocks his cell.
+      if (page.Layer == 1 && page.MoveType == 0) Blocked.insert({event.X, event.Y});
+      // A touched transfer takes the hero away: he walks no further from there.
+      if (page.Trigger == 1 || page.Trigger == 2)
+        for (const TQelEventScriptLine& line : page.Script)
+          if (line.Code == 10810) Leaves.insert({event.X, event.Y});
+    }
+  }
+
+  // Whether the cell lets the hero pass in the direction bit (1 down, 2 left, 4 right, 8 up).
+  bool Allows(int32_t x, int32_t y, int32_t bit) const {
+    if (!Map.LowerLayer.Contains(x, y)) return false;
+    const int32_t upper = Tiles.UpperPassageOf(Map.UpperLayer.Tile(x, y));
+    if ((upper & bit) == 0) return false;
+    if ((upper & 0x10) == 0) return true;
+    return (Tiles.LowerPassageOf(Map.LowerLayer.Tile(x, y)) & bit) != 0;
+  }
+  bool IsCounter(int32_t x, int32_t y) const {
+    return Map.LowerLayer.Contains(x, y) && (Tiles.UpperPassageOf(Map.UpperLayer.Tile(x, y)) & 0x40) != 0;
+  }
+
+  void Arrive(int32_t x, int32_t y) {
+    if (!Map.LowerLayer.Contains(x, y) || !Reached.insert({x, y}).second) return;
+    Open.push({x, y});
+  }
+
+  void Walk() {
+    // dx, dy, the bit for leaving that way, the bit for entering from the other side.
+    static constexpr int32_t kSteps[4][4] = {{0, 1, 1, 8}, {-1, 0, 2, 4}, {1, 0, 4, 2}, {0, -1, 8, 1}};
+    while (!Open.empty()) {
+      const auto [x, y] = Open.front();
+      Open.pop();
+      if (Leaves.count({x, y})) continue;
+      for (const auto& step : kSteps) {
+        const int32_t nx = x + step[0], ny = y + step[1];
+        if (Blocked.count({nx, ny}) || !Allows(x, y, step[2]) || !Allows(nx, ny, step[3])) continue;
+        Arrive(nx, ny);
+      }
+    }
+  }
+
+  bool CanStandOn(int32_t x, int32_t y) const { return Reached.count({x, y}) != 0; }
+  // Whether the hero can stand next to the cell facing it, or reach it across a counter.
+  bool CanFace(int32_t x, int32_t y) const {
+    for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{0, -1}, std::pair{1, 0}, std::pair{-1, 0}}) {
+      if (CanStandOn(x + dx, y + dy)) return true;
+      if (IsCounter(x + dx, y + dy) && CanStandOn(x + 2 * dx, y + 2 * dy)) return true;
+    }
+    return false;
+  }
+
+ private:
+  const TQelMap& Map;
+  const TQelChipSetItem& Tiles;
+  std::set<std::pair<int32_t, int32_t>> Blocked, Leaves, Reached;
+  std::queue<std::pair<int32_t, int32_t>> Open;
+};
+
+TEST_F(DemoTest, TheHeroCanReachEveryoneAndEverything) {
+  TQelDataBase database;
+  database.LoadFromFolder(Folder());
+  TQelMapTree tree;
+  tree.Load(Folder());
+  std::map<int32_t, std::unique_ptr<TQelMap>> maps;
+  for (const TQelMapTreeItem& item : tree) {
+    if (item.ItemType != 1) continue;
+    maps[item.ID] = std::make_unique<TQelMap>();
+    maps[item.ID]->LoadMap(item.ID, Folder());
+  }
+  std::map<int32_t, std::unique_ptr<TDemoWalk>> walks;
+  for (const auto& [id, map] : maps) walks[id] = std::make_unique<TDemoWalk>(*map, database.ChipSet.Get(map->ChipSetID));
+  const TQelMapStartPosition& start = tree.StartPositions();
+  walks.at(start.PartyMapID)->Arrive(start.PartyX, start.PartyY);
+  for (const auto& [id, map] : maps)
+    for (const TQelEventItem& event : map->Events)
+      for (const TQelEventPageItem& page : event.Pages)
+        for (const TQelEventScriptLine& line : page.Script)
+          if (line.Code == 10810 && walks.count(line.Arg(0))) walks.at(line.Arg(0))->Arrive(line.Arg(1), line.Arg(2));
+  for (auto& [id, walk] : walks) walk->Walk();
+
+  int checked = 0;
+  for (const auto& [id, map] : maps) {
+    const TDemoWalk& walk = *walks.at(id);
+    for (const TQelEventItem& event : map->Events) {
+      if (event.Pages.Count() == 0) continue;
+      const TQelEventPageItem& page = *event.Pages.ItemAt(0);
+      if (page.Trigger >= 3) continue;  // starts by itself
+      const bool onTop = page.Layer != 1 && (page.Trigger == 1 || page.Trigger == 2);
+      ++checked;
+      EXPECT_TRUE(onTop ? walk.CanStandOn(event.X, event.Y) : walk.CanFace(event.X, event.Y))
+          << "event " << event.ID << " (" << event.Name << ") of map " << id << " at " << event.X << ","
+          << event.Y << " cannot be " << (onTop ? "stepped on" : "walked up to");
+    }
+  }
+  EXPECT_GE(checked, 25);
+  EXPECT_TRUE(walks.at(start.BoatMapID)->CanFace(start.BoatX, start.BoatY)) << "no shore beside the boat";
 }
 
 TEST_F(DemoTest, BoatStartsOnWaterItCanSail) {
