@@ -1,13 +1,13 @@
 // The host's answers about heroes, monsters and vehicles, from the running
-// hero records, the party, the battle in progress and the map.
+// hero records, the party, the battle in progress and the vehicles the
+// composition root hands the scripts.
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPartyInfo.h"
 #include "battlers/QelgPlayer.h"
 #include "script/ScriptHost.h"
-#include "world/QelgMap.h"
+#include "script/ScriptSceneHooks.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
-#include "world/WorldAccess.h"
 
 bool TQelgScriptHost::HeroCondition(int32_t hero, int32_t subType, int32_t value, const std::string& text) {
   // Membership asks nothing of the hero's record; every other test needs it.
@@ -67,13 +67,10 @@ void TQelgScriptHost::RefreshHeroSprite() {
 }
 
 void TQelgScriptHost::ChangeVehicleSprite(int32_t vehicle, const std::string& file, int32_t index) {
-  if (vehicle < 0 || vehicle > 2 || !HasQelgMap()) return;
-  const TQelgMap& map = QelgMap();
-  for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
-    auto* ship = dynamic_cast<TQelgShip*>(TQelgCharacter::FromMapCharacter(map.CharacterAt(i)));
-    if (ship == nullptr || ship->Kind != vehicle + 1) continue;
-    ship->ChangeSprite(file, index);
-    ship->RefreshSprite();
-    return;
-  }
+  const auto& hook = ScriptSceneHooks().Vehicle;
+  if (vehicle < 0 || vehicle > 2 || !hook) return;
+  TQelgShip* ship = hook(vehicle + 1);
+  if (ship == nullptr) return;
+  ship->ChangeSprite(file, index);
+  ship->RefreshSprite();
 }

@@ -21,6 +21,8 @@
 #include "files/SaveData.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
+#include "world/QelgParty.h"
+#include "world/QelgShip.h"
 #include "world/QelgSystem.h"
 
 namespace {
@@ -85,19 +87,25 @@ class HeroRun : public ::testing::Test {
 
   // The automatic common event runs its body once: it ends by turning on
   // switch 1, which the body's branch tests.
-  void AutomaticEvent(std::initializer_list<std::vector<int32_t>> commands) {
+  struct TCommand {
+    TCommand(std::initializer_list<int32_t> line, std::string text = {}) : Line(line), Text(std::move(text)) {}
+    std::vector<int32_t> Line;  // the code, then the arguments
+    std::string Text;
+  };
+  void AutomaticEvent(std::initializer_list<TCommand> commands) {
     TQelCommonEventItem& event = Db.CommonEvent.GetOrCreate(1);
     event.Trigger = TQelCommonEventItem::kAutomatic;
     event.Script.Clear();
-    auto add = [&event](int32_t code, int32_t indent, const std::vector<int32_t>& args) {
+    auto add = [&event](int32_t code, int32_t indent, const std::vector<int32_t>& args, const std::string& text = {}) {
       TQelEventScriptLine& line = event.Script.Add();
       line.Code = code;
       line.Indent = indent;
+      line.Text = text;
       for (int32_t a : args) line.Args.push_back(a);
     };
     add(12010, 0, {0, 1, 1});  // switch 1 is OFF
-    for (const std::vector<int32_t>& command : commands) {
-      add(command.front(), 1, std::vector<int32_t>(command.begin() + 1, command.end()));
+    for (const TCommand& command : commands) {
+      add(command.Line.front(), 1, std::vector<int32_t>(command.Line.begin() + 1, command.Line.end()), command.Text);
     }
     add(10210, 1, {0, 1, 1, 0});  // switch 1 ON
     add(0, 1, {});
@@ -115,12 +123,17 @@ class HeroRun : public ::testing::Test {
   }
 
   // Reads slot 1 into hero records and a party over the test's database.
-  void LoadSave(TQelgPlayer& heroes, TQelgPartyInfo& party) {
+  void LoadSave(TQelgPlayer& heroes, TQelgPartyInfo& party, TQelgShip* boat = nullptr, TQelgParty* hero = nullptr) {
     SetDataBase(&Db);
     TQelMapTree tree;
     TQelgSaveData data(tree);
     data.Register(108, heroes);
     data.Register(109, party);
+    if (boat != nullptr) data.Register(105, *boat);
+    if (hero != nullptr) {
+      hero->LoadsMapOnRead = false;
+      data.Register(104, *hero);
+    }
     TSaveLocation location;
     location.GameFolder = Game;
     location.GameFolderName = "Game";
@@ -167,6 +180,38 @@ TEST_F(HeroRun, AutomaticEventChangesTheLeaderAndTheSaveHoldsIt) {
   EXPECT_EQ(hero.MaxHp(), 150);
   EXPECT_EQ(hero.BaseAttack(), 15 + 10 + 3);
   EXPECT_EQ(hero.BaseDefence(), 25 + 8);
+}
+
+TEST_F(HeroRun, NamesSpritesAndFacesReachTheSave) {
+  // The pictures come from the run-time package.
+  if (!std::filesystem::is_directory(std::filesystem::path(KESTREL_BINARY_DIR) / "rtp"))
+    GTEST_SKIP() << "no run-time package beside the program";
+  Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Hero Quest\n");
+  AutomaticEvent({
+      {{10610, 1}, "Rowan"},
+      {{10620, 1}, "Ranger"},
+      {{10630, 1, 2, 1}, "People"},
+      {{10640, 1, 5}, "People"},
+      {{10650, 0, 3}, "Vehicle"},
+  });
+  ASSERT_EQ(RunKestrel("--frames 90 --save-on-exit 1"), 0) << Root.Read("err.txt");
+  TQelgPlayer heroes;
+  TQelgPartyInfo party;
+  TQelgShip boat(TQelgShip::kBoat);
+  TQelgParty leader;
+  LoadSave(heroes, party, &boat, &leader);
+  const TQelgPlayerItem& hero = heroes.Hero(1);
+  EXPECT_EQ(hero.Name(), "Rowan");
+  EXPECT_EQ(hero.Title(), "Ranger");
+  EXPECT_EQ(hero.SpriteFile(), "People");
+  EXPECT_EQ(hero.SpriteIndex(), 2);
+  EXPECT_EQ(hero.SpriteTransparency(), 3);
+  EXPECT_EQ(hero.FaceFile(), "People");
+  EXPECT_EQ(hero.FaceIndex(), 5);
+  EXPECT_EQ(boat.SpriteOverrideName, "Vehicle");
+  EXPECT_EQ(boat.SpriteOverrideIndex, 3);
+  // The hero on the map took the leader's new sprite.
+  EXPECT_EQ(leader.SpriteName, "People");
 }
 
 TEST_F(HeroRun, LevelUpMessagesReachTheMessageWindow) {
