@@ -60,6 +60,25 @@ class DemoTest : public testing::Test {
 
   static std::string Folder() { return Game.string() + "/"; }
 
+  // The built demo's database, map tree and maps, read with the player's readers.
+  struct TGame {
+    TQelDataBase Database;
+    TQelMapTree Tree;
+    std::map<int32_t, std::unique_ptr<TQelMap>> Maps;
+  };
+  static std::unique_ptr<TGame> LoadGame() {
+    auto game = std::make_unique<TGame>();
+    game->Database.LoadFromFolder(Folder());
+    game->Tree.Load(Folder());
+    for (const TQelMapTreeItem& item : game->Tree) {
+      if (item.ItemType != 1) continue;
+      auto map = std::make_unique<TQelMap>();
+      map->LoadMap(item.ID, Folder());
+      game->Maps[item.ID] = std::move(map);
+    }
+    return game;
+  }
+
   static inline fs::path Game;
   static inline fs::path Package;
   static inline bool Built = false;
@@ -81,19 +100,11 @@ bool Standable(const TQelMap& map, const TQelChipSetItem& tiles, int32_t x, int3
 }
 
 TEST_F(DemoTest, EveryTransferAndStartLandsOnAStandableCell) {
-  TQelDataBase database;
-  database.LoadFromFolder(Folder());
-  TQelMapTree tree;
-  tree.Load(Folder());
-
-  std::map<int32_t, std::unique_ptr<TQelMap>> maps;
-  for (const TQelMapTreeItem& item : tree) {
-    if (item.ItemType != 1) continue;
-    auto map = std::make_unique<TQelMap>();
-    ASSERT_NO_THROW(map->LoadMap(item.ID, Folder())) << "map " << item.ID;
-    ASSERT_NE(database.ChipSet.Find(map->ChipSetID), nullptr) << "map " << item.ID;
-    maps[item.ID] = std::move(map);
-  }
+  const std::unique_ptr<TGame> game = LoadGame();
+  const TQelDataBase& database = game->Database;
+  const TQelMapTree& tree = game->Tree;
+  const auto& maps = game->Maps;
+  for (const auto& [id, map] : maps) ASSERT_NE(database.ChipSet.Find(map->ChipSetID), nullptr) << "map " << id;
   ASSERT_GE(maps.size(), 3u);
 
   auto expectStandable = [&](int32_t mapId, int32_t x, int32_t y, const std::string& what) {
@@ -224,16 +235,10 @@ class TDemoWalk {
 };
 
 TEST_F(DemoTest, TheHeroCanReachEveryoneAndEverything) {
-  TQelDataBase database;
-  database.LoadFromFolder(Folder());
-  TQelMapTree tree;
-  tree.Load(Folder());
-  std::map<int32_t, std::unique_ptr<TQelMap>> maps;
-  for (const TQelMapTreeItem& item : tree) {
-    if (item.ItemType != 1) continue;
-    maps[item.ID] = std::make_unique<TQelMap>();
-    maps[item.ID]->LoadMap(item.ID, Folder());
-  }
+  const std::unique_ptr<TGame> game = LoadGame();
+  const TQelDataBase& database = game->Database;
+  const TQelMapTree& tree = game->Tree;
+  const auto& maps = game->Maps;
   std::map<int32_t, std::unique_ptr<TDemoWalk>> walks;
   for (const auto& [id, map] : maps) walks[id] = std::make_unique<TDemoWalk>(*map, database.ChipSet.Get(map->ChipSetID));
   const TQelMapStartPosition& start = tree.StartPositions();
