@@ -89,9 +89,13 @@ class TStreamWriter {
   TStreamWriter& operator=(const TStreamWriter&) = delete;
 
   void WriteByte(uint8_t value) { Out->push_back(value); }
+  // Grown then copied: gcc 12 at -O3 misreads an insert of a short buffer
+  // as an overflow.
   void WriteBytes(const void* data, size_t count) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    Out->insert(Out->end(), bytes, bytes + count);
+    if (count == 0) return;
+    const size_t at = Out->size();
+    Out->resize(at + count);
+    std::memcpy(Out->data() + at, data, count);
   }
   void WriteBytes(std::span<const uint8_t> data) { Out->insert(Out->end(), data.begin(), data.end()); }
 
