@@ -114,6 +114,7 @@ class MessageRun : public ::testing::Test {
   // the save at the end are read into Saved.
   void Run(int frames, const std::string& input = "", const std::string& more = "") {
     Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+    std::filesystem::remove(Game + "Save01.qsd");  // no result of an earlier run
     const std::string script = Root.Write("input.txt", input);
     const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) +
                                 "/kestrel' --headless --seed 1 --game-folder '" + Game + "' --frames " +
