@@ -226,6 +226,8 @@ void WireScriptScenes(TGameSession& session) {
   };
   h.SetBattleCondition = [&scenes](int32_t condition) { scenes.Battle.BattleCondition = condition; };
   h.StartBattle = [&scenes] { scenes.Field.StartBattle(); };
+  h.CheckGameOver = [&scenes] { scenes.Field.CheckGameOver(); };
+  h.Inn = [&scenes] { scenes.Field.Inn(); };
   h.FadeOut = [&scenes](bool battle, double step) {
     if (battle) {
       scenes.Battle.FadeOut(step);

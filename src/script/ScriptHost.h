@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "script/ScriptSceneHooks.h"
+
 class TQelgSystem;
 class TQelgPartyInfo;
 class TQelCommonEvent;
@@ -91,7 +93,9 @@ class TQelgScriptHost {
   // Vehicle 0 boat, 1 ship, 2 airship takes a sprite of a character set.
   virtual void ChangeVehicleSprite(int32_t vehicle, const std::string& file, int32_t index);
   // On the field: the game ends when no member of a party is alive.
-  virtual void CheckGameOver() {}
+  virtual void CheckGameOver() {
+    if (ScriptSceneHooks().CheckGameOver) ScriptSceneHooks().CheckGameOver();
+  }
 
   // --- Media and the inn.
   // The music has reached its end at least once since it started; its
@@ -102,7 +106,9 @@ class TQelgScriptHost {
   virtual std::vector<std::string> InnTerms(int32_t style);
   virtual std::string CurrencyUnit();
   // The field scene's stay at the inn.
-  virtual void RunInn() {}
+  virtual void RunInn() {
+    if (ScriptSceneHooks().Inn) ScriptSceneHooks().Inn();
+  }
 
   // --- Input.
   virtual uint32_t KeysTriggered();

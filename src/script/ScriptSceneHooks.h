@@ -65,6 +65,9 @@ struct TQelgScriptSceneHooks {
   std::function<void(const TQelgBattleSetup&)> SetUpBattle;
   std::function<void()> StartBattle;
   std::function<void(int32_t condition)> SetBattleCondition;
+  // The game ends when no member of a party is alive; the inn's rest.
+  std::function<void()> CheckGameOver;
+  std::function<void()> Inn;
 
   // --- Other scenes: each receives its set-up; the command sets Scene.
   // A scene whose hook is unset is not there: the command does not call it
