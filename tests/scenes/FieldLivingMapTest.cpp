@@ -75,31 +75,47 @@ TEST_F(FieldLivingMap, CharactersOfThreeLayersUnderAndOverTheStarTiles) {
 // 1 to 65 seconds and timer 2 to 0 and starts both shown, every frame, so
 // the frame drawn holds 3959 and 59 frames: "01:05" at (4, 4) and "00:00"
 // at (276, 4), each colon shown (59 of every 60 frames is past the half).
-TEST_F(FieldLivingMap, TimersShowTheirMinutesAndSecondsFromTheSkin) {
-  TGameSpec spec;
-  spec.EditDatabase = [](TQelDataBase& database) {
-    database.System.SystemGraphic = "Skin";
-    TQelCommonEventItem& common = database.CommonEvent.GetOrCreate(1);
-    common.Trigger = TQelCommonEventItem::kAutomatic;
-    common.Script.Clear();
-    for (int32_t timer = 0; timer < 2; ++timer) {
-      TQelEventScriptLine& set = common.Script.Add();
-      set.Code = 10230;
-      set.Args = {0, 0, timer == 0 ? 65 : 0, 0, 0, timer};
-      TQelEventScriptLine& start = common.Script.Add();
-      start.Code = 10230;
-      start.Args = {1, 0, 0, 1, 0, timer};
-    }
-    common.Script.Add();
-  };
-  MakeGame(spec);
-  // Skin digits at (32 + 8 d, 32), 8 x 16: 0 magenta, 1 white, 5 orange,
-  // the others red; the colon at (112, 32) green.
-  Root.Write("Game/System/Skin.bmp", Bmp(160, 80, [](int x, int y) -> uint8_t {
-               if (y < 32 || y >= 48 || x < 32 || x >= 120) return 0;
-               const int d = (x - 32) / 8;
-               return d == 10 ? 5 : d == 0 ? 7 : d == 1 ? 8 : d == 5 ? 9 : 1;
-             }));
+class FieldTimers : public FieldLivingMap {
+ protected:
+  // withMessage: the event then shows a message at the top and waits.
+  void MakeTimerGame(bool withMessage) {
+    TGameSpec spec;
+    spec.EditDatabase = [withMessage](TQelDataBase& database) {
+      database.System.SystemGraphic = "Skin";
+      TQelCommonEventItem& common = database.CommonEvent.GetOrCreate(1);
+      common.Trigger = TQelCommonEventItem::kAutomatic;
+      common.Script.Clear();
+      for (int32_t timer = 0; timer < 2; ++timer) {
+        TQelEventScriptLine& set = common.Script.Add();
+        set.Code = 10230;
+        set.Args = {0, 0, timer == 0 ? 65 : 0, 0, 0, timer};
+        TQelEventScriptLine& start = common.Script.Add();
+        start.Code = 10230;
+        start.Args = {1, 0, 0, 1, 0, timer};
+      }
+      if (withMessage) {
+        TQelEventScriptLine& options = common.Script.Add();
+        options.Code = 10120;
+        options.Args = {0, 0, 0, 0};  // the top of the screen
+        TQelEventScriptLine& message = common.Script.Add();
+        message.Code = 10110;
+        message.Text = "Hi";
+      }
+      common.Script.Add();
+    };
+    MakeGame(spec);
+    // Skin digits at (32 + 8 d, 32), 8 x 16: 0 magenta, 1 white, 5 orange,
+    // the others red; the colon at (112, 32) green.
+    Root.Write("Game/System/Skin.bmp", Bmp(160, 80, [](int x, int y) -> uint8_t {
+                 if (y < 32 || y >= 48 || x < 32 || x >= 120) return 0;
+                 const int d = (x - 32) / 8;
+                 return d == 10 ? 5 : d == 0 ? 7 : d == 1 ? 8 : d == 5 ? 9 : 1;
+               }));
+  }
+};
+
+TEST_F(FieldTimers, ShowTheirMinutesAndSecondsFromTheSkin) {
+  MakeTimerGame(false);
   ASSERT_TRUE(RunForShot(40, 30));
   const uint16_t magenta = Colour(7), white = Colour(8), orange = Colour(9), green = Colour(5);
   // Character i of "mm:ss" at x + 8 i, rows 4 to 19.
@@ -112,6 +128,20 @@ TEST_F(FieldLivingMap, TimersShowTheirMinutesAndSecondsFromTheSkin) {
   EXPECT_NE(At(10, 20), magenta);
   for (int x : {276, 284, 300, 308}) EXPECT_EQ(At(x + 2, 10), magenta) << x;
   EXPECT_EQ(At(292 + 3, 10), green);
+}
+
+// A message box at the top of the screen sends the timers to y 220. The
+// script waits on the message, so the timers run down: timer 2 has
+// stopped, timer 1 still shows 01:05 a few frames later.
+TEST_F(FieldTimers, MoveBelowAMessageAtTheTop) {
+  MakeTimerGame(true);
+  ASSERT_TRUE(RunForShot(50, 40));
+  const uint16_t magenta = Colour(7), white = Colour(8), orange = Colour(9);
+  EXPECT_EQ(At(6, 226), magenta);
+  EXPECT_EQ(At(14, 226), white);
+  EXPECT_EQ(At(38, 235), orange);
+  EXPECT_NE(At(6, 10), magenta);
+  EXPECT_NE(At(278, 226), magenta);
 }
 
 // The frame overlay goes over everything, its colour 0 see-through, only
