@@ -113,6 +113,16 @@ class MessageRun : public ::testing::Test {
   // Runs the game for the frames with the input script; the variables of
   // the save at the end are read into Saved.
   void Run(int frames, const std::string& input = "", const std::string& more = "") {
+    ASSERT_EQ(RunStatus(frames, input, more), 0) << Root.Read("err.txt");
+    TQelMapTree tree;
+    TQelgSaveData data(tree);
+    Saved.Reset();
+    data.Register(101, Saved);
+    const std::string bytes = Root.Read("Game/Save01.qsd");
+    data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
+  // The exit code of a run (-1 when it did not exit).
+  int RunStatus(int frames, const std::string& input = "", const std::string& more = "") {
     Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
     std::filesystem::remove(Game + "Save01.qsd");  // no result of an earlier run
     const std::string script = Root.Write("input.txt", input);
@@ -121,13 +131,7 @@ class MessageRun : public ::testing::Test {
                                 std::to_string(frames) + " --input '" + script + "' --save-on-exit 1 " + more +
                                 " >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Root.Read("err.txt");
-    TQelMapTree tree;
-    TQelgSaveData data(tree);
-    Saved.Reset();
-    data.Register(101, Saved);
-    const std::string bytes = Root.Read("Game/Save01.qsd");
-    data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // Runs and takes the screenshot of one frame.
   TScreen Shot(int frame, int frames, const std::string& input = "") {
@@ -241,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTextCase{"\\N[0]!", "Alex!", false},   // the first member
                       TTextCase{"[\\N[0]]", "[]", true},      // nobody: no name
                       TTextCase{"\\V[3] \\v[4]", "-12 7", false},
+                      TTextCase{"\\V[0]\\Vx", "00x", false},  // no such variable reads 0
                       TTextCase{"x\\\\", "x\\", false},      // "\\" is one backslash
                       TTextCase{"ab\\qcd", "abcd", false},    // an unknown code draws nothing
                       TTextCase{"\\C[25]ab", "ab", false},    // no such colour: unchanged
@@ -315,6 +320,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TTypingCase{"\\>abcdefghij", {10, 10}},                          // at once
                       TTypingCase{"ab\\>cdefgh\\<ijkl", {2, 8, 10, 12}},  // "\<" ends the frame of the instant run
                       TTypingCase{"ab\\.cdef", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 6}}));
+
+TEST_F(MessageRun, NameOfAMissingHeroEndsTheRunWithItsMessage) {
+  TScriptBuilder b;
+  Message(b, "Hi \\N[9]");
+  SetScript(b);
+  EXPECT_EQ(RunStatus(80), 1);
+  EXPECT_NE(Root.Read("err.txt").find("Event script referenced a hero that does not exist."), std::string::npos)
+      << Root.Read("err.txt");
+}
 
 TEST_F(MessageRun, ColourCodesPaintTheGlyphs) {
   TScriptBuilder b;
