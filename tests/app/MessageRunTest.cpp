@@ -198,6 +198,26 @@ int32_t MessageFrames(MessageRun& run, const std::string& text) {
   return run.Var(11) - run.Var(10);
 }
 
+TEST_F(MessageRun, AMessageRightAfterAnotherOpensWithoutAnimation) {
+  // Frames from each message command to the next command: the window opens
+  // in 7 updates, then "\^ab" takes the code, the pair (ending the typing),
+  // a wait and the close. The second message comes while the first is in
+  // its first closing frame and takes the open window over; the third, a
+  // second later, opens the closed window again.
+  TScriptBuilder b;
+  for (int32_t i = 0; i < 3; ++i) {
+    if (i == 2) b.Wait(10);
+    CopyVar(b, 10 + 2 * i, kCounter);
+    Message(b, "\\^ab");
+    CopyVar(b, 11 + 2 * i, kCounter);
+  }
+  SetScript(b);
+  Run(200);
+  EXPECT_EQ(Var(11) - Var(10), 7 + 3);
+  EXPECT_EQ(Var(13) - Var(12), 1 + 3);
+  EXPECT_EQ(Var(15) - Var(14), 7 + 3);
+}
+
 // A message that stays until a key, shown from field frame 2 and fully
 // open and typed long before display frame 80.
 constexpr int kShotFrame = 80;
