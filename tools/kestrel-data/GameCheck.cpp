@@ -73,7 +73,12 @@ const std::vector<TResourceField>& ResourceFields() {
   return fields;
 }
 
-std::string Quoted(const std::string& sjis) { return "\"" + ShiftJisToUtf8(sjis) + "\""; }
+std::string Quoted(const std::string& sjis) {
+  std::string text(1, '"');
+  text += ShiftJisToUtf8(sjis);
+  text += '"';
+  return text;
+}
 
 class TChecker {
  public:
