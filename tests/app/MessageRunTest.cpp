@@ -396,6 +396,25 @@ TEST_F(MessageRun, DollarCodeShowsTheMoneyAtTheTop) {
   }
 }
 
+TEST_F(MessageRun, QueuedLinesShowAsAPageThatWaitsForAKey) {
+  // A level gained with its messages queues lines in the pool; the main
+  // interpreter shows them before it goes on.
+  TScriptBuilder b;
+  b.Cmd(10420, {0, 0, 0, 0, 1, 1});
+  CopyVar(b, 11, kCounter);
+  SetScript(b);
+  const TScreen waiting = Shot(kShotFrame, kShotFrame + 1);
+  EXPECT_EQ(Var(11), 0);
+  int inked = 0;
+  for (uint16_t word : waiting.Area(0, kTextTop, 320, 16)) {
+    const int index = tile_pictures::IndexOfWord(word);
+    inked += index >= kText && index < kText + 80;
+  }
+  EXPECT_GT(inked, 0);
+  Run(kShotFrame + 20, std::to_string(kShotFrame) + " Decision\n");
+  EXPECT_GT(Var(11), 0);
+}
+
 struct TKeyCase {
   const char* Input;
   bool GoesOn;
