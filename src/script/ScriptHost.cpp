@@ -74,10 +74,6 @@ void TQelgScriptHost::SetPriceCheck(bool on, int32_t price) {
 int32_t TQelgScriptHost::PoolCount() { return HasQelMessagePool() ? QelMessagePool().Count() : 0; }
 std::string TQelgScriptHost::PoolTakeFirst() { return HasQelMessagePool() ? QelMessagePool().TakeFirst() : std::string(); }
 
-void TQelgScriptHost::EventPageScript(int32_t, int32_t, TQelEventScriptList&) {
-  throw EReferenceError("Event script referenced an event that does not exist.");
-}
-
 uint32_t TQelgScriptHost::KeysTriggered() { return Input() ? Input()->Triggered() : 0; }
 uint32_t TQelgScriptHost::KeysHeld() { return Input() ? Input()->State() : 0; }
 int32_t TQelgScriptHost::KeyDirection() { return Input() ? Input()->Direction() : 0; }

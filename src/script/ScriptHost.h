@@ -49,34 +49,36 @@ class TQelgScriptHost {
   virtual int32_t PoolCount();
   virtual std::string PoolTakeFirst();
 
-  // --- Map events and characters.
+  // --- Map events and characters (the defaults serve the loaded map, the
+  // hero and the vehicles).
   // Every event re-selects its page.
-  virtual void RefreshEvents() {}
+  virtual void RefreshEvents();
   // The next started event in list order: clears its start request; an
   // inactive event is passed over. Fills the copy of its active page's list.
-  virtual bool TakeStartedEvent(TQelEventScriptList& /*script*/, int32_t& /*eventId*/, bool& /*startedByKey*/) {
-    return false;
-  }
+  virtual bool TakeStartedEvent(TQelEventScriptList& script, int32_t& eventId, bool& startedByKey);
   // The event exists and is active (not erased).
-  virtual bool EventActive(int32_t /*eventId*/) { return true; }
-  virtual void EraseEvent(int32_t /*eventId*/) {}
-  // The bottom frame of an event's script ended: the event turns back and
-  // stops pausing.
-  virtual void EventScriptEnded(int32_t /*eventId*/) {}
+  virtual bool EventActive(int32_t eventId);
+  // Raises the missing-event error for an event the map does not hold.
+  virtual void EraseEvent(int32_t eventId);
+  // The script of a started event ended: the event turns back and stops
+  // pausing. Raises the missing-event error.
+  virtual void EventScriptEnded(int32_t eventId);
   // The list of page `page` of map event `eventId` of the loaded map unit;
   // raises the missing-event or missing-page error.
   virtual void EventPageScript(int32_t eventId, int32_t page, TQelEventScriptList& script);
-  // Some character runs an unfinished override route.
-  virtual bool AnyRouteRunning() { return false; }
-  virtual void EndHeroRoute() {}
+  // Some character of the map runs an unfinished override route.
+  virtual bool AnyRouteRunning();
+  virtual void EndHeroRoute();
   // Boarding or leaving a vehicle, or the airship rising or landing.
-  virtual bool HeroInTransition() { return false; }
-  // The sprite direction (0 to 3) of a character code; -1 without it.
-  virtual int32_t CharacterFacing(int32_t /*code*/, int32_t /*frameEventId*/) { return -1; }
-  // Value `which` (map, x, y, facing, screen x, screen y) of a character code.
-  virtual int32_t CharacterValue(int32_t /*code*/, int32_t /*which*/, int32_t /*frameEventId*/) { return 0; }
+  virtual bool HeroInTransition();
+  // The sprite direction (0 to 3) of a character code (10005: the frame's
+  // event); -1 without the hero or vehicle. A missing event raises.
+  virtual int32_t CharacterFacing(int32_t code, int32_t frameEventId);
+  // Value `which` (0 map, 1 x, 2 y, 3 facing as 8, 6, 2, 4, 4 screen x,
+  // 5 screen y) of a character code; 0 without the hero or vehicle.
+  virtual int32_t CharacterValue(int32_t code, int32_t which, int32_t frameEventId);
   // 0 on foot, 1 boat, 2 ship, 3 airship.
-  virtual int32_t VehicleKind() { return 0; }
+  virtual int32_t VehicleKind();
 
   // --- Heroes, monsters, items.
   // The conditional branch's hero test (sub-type 0 to 6).
@@ -122,8 +124,8 @@ class TQelgScriptHost {
 
   // --- Save counters: the hero's counters equal those of the map unit
   // loaded now and of the database.
-  virtual bool MapSaveCountMatches() { return true; }
-  virtual bool DataBaseSaveCountMatches() { return true; }
+  virtual bool MapSaveCountMatches();
+  virtual bool DataBaseSaveCountMatches();
 };
 
 namespace script_detail {
