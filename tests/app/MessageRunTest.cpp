@@ -150,52 +150,49 @@ class MessageRun : public ::testing::Test {
   TQelgSystem Saved;
 };
 
-// The frames from the message command until the script goes on, for a
-// text that closes by itself ("\^" first, so that no key is needed).
-int32_t MessageFrames(MessageRun& run, const std::string& text);
-
-struct TTimingCase {
-  const char* Text;
-  // Frames after the window is fully open until it starts closing: the
-  // frame of each code or unit, the frames it waits, the frame that ends
-  // the typing (which waits one more), and the frame that closes.
-  int32_t Frames;
-};
-
-class MessageTiming : public MessageRun, public ::testing::WithParamInterface<TTimingCase> {};
-
-TEST_P(MessageTiming, InterpreterGoesOnWhenTheWindowCloses) {
-  // "\^ab": frame 0 the code, 1 "ab" ends the typing, 2 waits, 3 closes.
-  static const int32_t reference = MessageFrames(*this, "\\^ab");
-  const int32_t frames = MessageFrames(*this, GetParam().Text);
-  EXPECT_EQ(frames - reference, GetParam().Frames - 3) << GetParam().Text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Codes, MessageTiming,
-    ::testing::Values(
-        TTimingCase{"\\^abcd", 4},            // pairs at speed 1
-        TTimingCase{"\\^abcdefghij", 7},
-        TTimingCase{"\\^ab\\.cd", 20},        // "\." stops the frame and waits 15
-        TTimingCase{"\\^ab\\|cd", 65},        // "\|" waits 60
-        TTimingCase{"\\^\\>abcdefgh\\<ij", 4},  // instant up to "\<", which stops the frame
-        TTimingCase{"\\^\\>ab\\.cd\\|ef", 3},   // instant mode does not wait
-        TTimingCase{"\\^\\C[3]ab\\C[25]cd", 4},  // colours go on at once
-        TTimingCase{"\\^a\\qb", 5},           // an unknown code takes a frame
-        TTimingCase{"\\S[3]\\^abcd", 11},     // a code waits speed - 1, a unit 3 div 2
-        TTimingCase{"\\S[0]\\^ab", 3},        // speed 1
-        TTimingCase{"\\S\\^ab", 3},
-        TTimingCase{"\\S[99]\\^ab", 33}));    // speed 20: 19 after the code, 10 after "a"
-
-int32_t MessageFrames(MessageRun& run, const std::string& text) {
+TEST_F(MessageRun, InterpreterGoesOnWhenTheWindowCloses) {
+  // Texts that close by themselves ("\^" first, so that no key is needed)
+  // and the frames after the window is fully open until it starts closing:
+  // the frame of each code or unit, the frames it waits, the frame that
+  // ends the typing (which waits one more), and the frame that closes.
+  struct Case { const char* text; int32_t frames; } cases[] = {
+      {"\\^ab", 3},                   // the code, "ab" ends the typing, the wait, the close
+      {"\\^abcd", 4},                 // pairs at speed 1
+      {"\\^abcdefghij", 7},
+      {"\\^ab\\.cd", 20},             // "\." stops the frame and waits 15
+      {"\\^ab\\|cd", 65},             // "\|" waits 60
+      {"\\^\\>abcdefgh\\<ij", 4},     // instant up to "\<", which stops the frame
+      {"\\^\\>ab\\.cd\\|ef", 3},      // instant mode does not wait
+      {"\\^\\C[3]ab\\C[25]cd", 4},    // colours go on at once
+      {"\\^a\\qb", 5},                // an unknown code takes a frame
+      {"\\S[3]\\^abcd", 11},          // a code waits speed - 1, a unit 3 div 2
+      {"\\S[0]\\^ab", 3},             // speed 1
+      {"\\S\\^ab", 3},
+      {"\\S[99]\\^ab", 33},           // speed 20: 19 after the code, 10 after "a"
+  };
+  // One message after another, a second apart so that each window closes
+  // and opens again; variables 40 + 2 i and 41 + 2 i hold the counter
+  // before and after message i.
   TScriptBuilder b;
-  CopyVar(b, 10, kCounter);
-  Message(b, text);
-  CopyVar(b, 11, kCounter);
-  run.SetScript(b);
-  run.Run(150);
-  EXPECT_GT(run.Var(11), 0) << text << ": the script never went on";
-  return run.Var(11) - run.Var(10);
+  int32_t id = 40;
+  for (const Case& c : cases) {
+    if (id > 40) b.Wait(10);
+    CopyVar(b, id, kCounter);
+    Message(b, c.text);
+    CopyVar(b, id + 1, kCounter);
+    id += 2;
+  }
+  SetScript(b);
+  Run(1900);
+  // The first case tells the frames of the opening.
+  const int32_t opening = Var(41) - Var(40) - cases[0].frames;
+  EXPECT_EQ(opening, 7);
+  id = 40;
+  for (const Case& c : cases) {
+    EXPECT_GT(Var(id + 1), 0) << c.text << ": the script never went on";
+    EXPECT_EQ(Var(id + 1) - Var(id) - opening, c.frames) << c.text;
+    id += 2;
+  }
 }
 
 TEST_F(MessageRun, AMessageRightAfterAnotherOpensWithoutAnimation) {
