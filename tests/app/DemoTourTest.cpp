@@ -2,82 +2,33 @@
 // opening scene, a talk with the elder, a walk through the town into the
 // collector's house, the chest there, and back out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "app/DemoTourRun.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace demo_tour;
 
-fs::path Build() { return fs::path(KESTREL_BINARY_DIR); }
-fs::path Tour() { return fs::path(KESTREL_FIXTURES).parent_path().parent_path() / "demo" / "tour.txt"; }
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint32_t Ber(const std::vector<uint8_t>& bytes, size_t& at) {
-  uint32_t value = 0;
-  while (at < bytes.size()) {
-    const uint8_t b = bytes[at++];
-    value = (value << 7) | (b & 0x7F);
-    if (b < 0x80) break;
-  }
-  return value;
-}
-
-// The hero's map, x and y from the dump: the hero record is kept as raw
-// chunk 104, whose chunks 11 to 13 hold them.
-struct THeroPlace {
-  uint32_t Map = 0, X = 0, Y = 0;
-};
-THeroPlace HeroPlace(const nlohmann::json& state) {
-  std::vector<uint8_t> bytes;
-  for (const auto& raw : state.at("$raw")) {
-    if (raw.at("id") != 104) continue;
-    const std::string hex = raw.at("hex");
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  }
-  std::map<uint32_t, uint32_t> fields;
-  for (size_t at = 0; at < bytes.size() && bytes[at] != 0;) {
-    const uint32_t id = Ber(bytes, at), length = Ber(bytes, at);
-    size_t value = at;
-    fields[id] = Ber(bytes, value);
-    at += length;
-  }
-  return {fields[11], fields[12], fields[13]};
+std::string Tour() {
+  return (std::filesystem::path(KESTREL_FIXTURES).parent_path().parent_path() / "demo" / "tour.txt").string();
 }
 
 class DemoTour : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(Build() / "demo" / "Kestrel.qdb") || !fs::exists(Build() / "rtp" / "ChipSet"))
-      GTEST_SKIP() << "the demo game or the run-time package is not built in " << Build();
+    if (!DemoBuilt()) GTEST_SKIP() << "the demo game or the run-time package is not built in " << Build();
   }
 
   // Plays the tour for the frames given; screenshots land in the temp folder.
-  int Play(int frames, const std::vector<int>& shots, const std::string& stateFile) {
-    std::string command = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' '" +
-                          (Build() / "kestrel").string() + "' --headless --game-folder '" +
-                          (Build() / "demo").string() + "' --rtp '" + (Build() / "rtp").string() +
-                          "' --seed 1 --input '" + Tour().string() + "' --frames " + std::to_string(frames) +
-                          " --dump-state '" + Root.Path + stateFile + "'";
-    for (int f : shots) command += " --screenshot " + std::to_string(f) + ":'" + Shot(f) + "'";
-    command += " >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int Run(int frames, const std::vector<int>& shots, const std::string& stateFile) {
+    std::vector<std::pair<int, std::string>> files;
+    for (int f : shots) files.emplace_back(f, Shot(f));
+    return Play(Root.Path, (Build() / "demo").string(), Tour(), frames, Root.Path + stateFile, files);
   }
   std::string Shot(int frame) const { return Root.Path + "frame" + std::to_string(frame) + ".png"; }
   std::string Errors() const { return Slurp(Root.Path + "err.txt"); }
@@ -95,19 +46,10 @@ class DemoTour : public testing::Test {
   TTempFolder Root;
 };
 
-// The share of pixels of the rectangle that differ between two screens.
-double Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int x0, int y0, int x1, int y1) {
-  int changed = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) changed += a[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] !=
-                                             b[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)];
-  return static_cast<double>(changed) / ((x1 - x0) * (y1 - y0));
-}
-
 TEST_F(DemoTour, TalkChestAndTransfersPlayOut) {
   // 375: the opening is over, nobody talks. 535: the elder asks, with his face
   // and two choices. 1150: back in the town.
-  ASSERT_EQ(Play(1160, {375, 535, 1150}, "end.json"), 0) << Errors();
+  ASSERT_EQ(Run(1160, {375, 535, 1150}, "end.json"), 0) << Errors();
   EXPECT_EQ(Errors(), "");
 
   const std::vector<uint16_t> idle = Pixels(375), talk = Pixels(535), town = Pixels(1150);
@@ -127,20 +69,18 @@ TEST_F(DemoTour, TalkChestAndTransfersPlayOut) {
   EXPECT_EQ(switches.at(6), 1) << "the opening's switch 7";
   EXPECT_EQ(end.at("System").at("Variables").at(0), 1) << "one talk with the elder";
   EXPECT_EQ(end.at("Party").at("ItemIds"), nlohmann::json::array({2})) << "the Ether from the chest";
-  const THeroPlace back = HeroPlace(end);
-  EXPECT_EQ(back.Map, 1u);
-  EXPECT_EQ(back.X, 26u);
-  EXPECT_EQ(back.Y, 7u);
+  EXPECT_EQ(HeroField(end, 11), 1u);
+  EXPECT_EQ(HeroField(end, 12), 26u);
+  EXPECT_EQ(HeroField(end, 13), 7u);
 }
 
 TEST_F(DemoTour, TheDoorLeadsIntoTheHouse) {
   // Right after the chest is opened, before the walk back out.
-  ASSERT_EQ(Play(1005, {}, "house.json"), 0) << Errors();
+  ASSERT_EQ(Run(1005, {}, "house.json"), 0) << Errors();
   const nlohmann::json inside = State("house.json");
-  const THeroPlace place = HeroPlace(inside);
-  EXPECT_EQ(place.Map, 4u);
-  EXPECT_EQ(place.X, 12u);
-  EXPECT_EQ(place.Y, 7u);
+  EXPECT_EQ(HeroField(inside, 11), 4u);
+  EXPECT_EQ(HeroField(inside, 12), 12u);
+  EXPECT_EQ(HeroField(inside, 13), 7u);
   EXPECT_EQ(inside.at("System").at("Switches").at(5), 1);
 }
 
