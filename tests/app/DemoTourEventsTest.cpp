@@ -108,6 +108,17 @@ TEST_F(DemoTourEvents, TheBoatSailsThePond) {
   EXPECT_EQ(Hero(13), 12u);
 }
 
+TEST_F(DemoTourEvents, TheMeadowChestGivesItsCoinsOnce) {
+  // Above the chest: face it, open it, close the message, ask again.
+  StartAt(2, 35, 20);
+  ASSERT_TRUE(Run("40-42 Down\n60 Decision\n250 Decision\n300 Decision\n400 Decision\n", 450, {150, 280})) << Errors();
+  EXPECT_EQ(Gold(), 120);
+  EXPECT_EQ(Switch(2), 1);
+  // The message opened the gold window at the bottom right (the hero stands
+  // low, so the text is on top); it closes with the message.
+  EXPECT_GT(Changed(Pixels(150), Pixels(280), 240, 212, 316, 236), 0.5);
+}
+
 TEST_F(DemoTourEvents, TheLanternIsTakenOnce) {
   // Below the lantern: face it, take it, close the message, try again.
   StartAt(5, 15, 4);
