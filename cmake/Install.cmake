@@ -3,8 +3,9 @@
 # Included from the top-level CMakeLists.txt after the rtp and demo targets.
 
 set(KESTREL_DEMO_INSTALL_DIR share/kestrel/demo)
+# Quoted, so that a prefix with spaces still makes one argument of each path.
 set(KESTREL_DESKTOP_EXEC
-    "${CMAKE_INSTALL_PREFIX}/bin/kestrel --window --game-folder ${CMAKE_INSTALL_PREFIX}/${KESTREL_DEMO_INSTALL_DIR}")
+    "\"${CMAKE_INSTALL_PREFIX}/bin/kestrel\" --window --game-folder \"${CMAKE_INSTALL_PREFIX}/${KESTREL_DEMO_INSTALL_DIR}\"")
 configure_file(${CMAKE_SOURCE_DIR}/data/kestrel.desktop.in ${CMAKE_BINARY_DIR}/kestrel.desktop @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/kestrel.desktop DESTINATION share/applications)
 
