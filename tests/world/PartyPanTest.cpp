@@ -120,4 +120,28 @@ TEST_F(PartyPan, SaveRoundTripKeepsTheHerosOwnFields) {
   EXPECT_EQ(copy.MoveSpeed, 4);
 }
 
+// Speeds outside 1 .. 6 take the nearest end of the table.
+TEST_F(PartyPan, PanSpeedOutsideTheTableTakesTheNearestEnd) {
+  for (auto [speed, units] : {std::pair{0, 4}, {-5, 4}, {1, 4}, {6, 128}, {7, 128}, {1000, 128}}) {
+    Hero.Pan(1, 1, speed);
+    EXPECT_EQ(Hero.PanSpeed, units) << speed;
+  }
+}
+
+TEST_F(PartyPan, SavedPanSpeedOfZeroStillPans) {
+  Hero.Pan(1, 2, 3);
+  Hero.PanSpeed = 0;
+  TStreamWriter out;
+  Hero.Write(out);
+  TQelgParty copy;
+  copy.LoadsMapOnRead = false;
+  TStreamReader in(out.Bytes());
+  copy.Read(in);
+  EXPECT_GT(copy.PanSpeed, 0);
+  Hero.PanSpeed = 0;
+  EXPECT_EQ(Hero.PanFramesLeft(), 512);
+  Frames(3);
+  EXPECT_EQ(Hero.PanX, TQelgMap::kCentreX - 3);
+}
+
 }  // namespace
