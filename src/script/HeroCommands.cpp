@@ -47,6 +47,10 @@ void ForEachHero(TScripter& s, const TLine& line, F&& apply) {
   if (s.Host().System().SceneNumber == snField) s.Host().CheckGameOver();
 }
 
+// Argument 2 of the two-way commands: 0 gain (raise, learn, heal, add) or
+// 1 lose; any other operation does nothing.
+bool KnownOperation(const TLine& line) { return line.Arg(2) == 0 || line.Arg(2) == 1; }
+
 int32_t Negated(int32_t amount) { return ClampToInt(-int64_t{amount}); }
 
 // --- Party.
@@ -74,6 +78,7 @@ void ChangeParty(TScripter& s, TFrame&, const TLine& line) {
 // messages, or lose.
 template <void (TQelgPlayerItem::*Gain)(int32_t, bool), void (TQelgPlayerItem::*Lose)(int32_t)>
 void ChangeGrowth(TScripter& s, TFrame&, const TLine& line) {
+  if (!KnownOperation(line)) return;
   const int32_t amount = s.OperandPair(line.Arg(3), line.Arg(4));
   const bool gain = line.Arg(2) == 0;
   const bool messages = line.Arg(5) != 0;
@@ -84,6 +89,7 @@ void ChangeGrowth(TScripter& s, TFrame&, const TLine& line) {
 }
 
 void ChangeParameter(TScripter& s, TFrame&, const TLine& line) {
+  if (!KnownOperation(line)) return;
   const int32_t which = line.Arg(3);
   const int32_t amount = s.OperandPair(line.Arg(4), line.Arg(5));
   const int32_t delta = line.Arg(2) == 0 ? amount : Negated(amount);
@@ -91,6 +97,7 @@ void ChangeParameter(TScripter& s, TFrame&, const TLine& line) {
 }
 
 void ChangeSkills(TScripter& s, TFrame&, const TLine& line) {
+  if (!KnownOperation(line)) return;
   const int32_t skill = s.OperandPair(line.Arg(3), line.Arg(4));
   const bool learn = line.Arg(2) == 0;
   ForEachHero(s, line, [&](TQelgPlayerItem& hero) {
@@ -133,6 +140,7 @@ void ChangeEquipment(TScripter& s, TFrame&, const TLine& line) {
 }
 
 void ChangeHp(TScripter& s, TFrame&, const TLine& line) {
+  if (!KnownOperation(line)) return;
   const int32_t amount = s.OperandPair(line.Arg(3), line.Arg(4));
   const bool heal = line.Arg(2) == 0;
   const bool mayKill = line.Arg(5) != 0;
@@ -143,6 +151,7 @@ void ChangeHp(TScripter& s, TFrame&, const TLine& line) {
 }
 
 void ChangeSp(TScripter& s, TFrame&, const TLine& line) {
+  if (!KnownOperation(line)) return;
   const int32_t amount = s.OperandPair(line.Arg(3), line.Arg(4));
   const bool gain = line.Arg(2) == 0;
   ForEachHero(s, line, [&](TQelgPlayerItem& hero) {
@@ -152,6 +161,7 @@ void ChangeSp(TScripter& s, TFrame&, const TLine& line) {
 }
 
 void ChangeCondition(TScripter& s, TFrame&, const TLine& line) {
+  if (!KnownOperation(line)) return;
   const int32_t condition = line.Arg(3);
   const bool add = line.Arg(2) == 0;
   ForEachHero(s, line, [&](TQelgPlayerItem& hero) {

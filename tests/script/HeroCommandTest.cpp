@@ -137,6 +137,23 @@ TEST_F(THeroCommandTest, EachCommandChangesTheSavedHero) {
   }
 }
 
+TEST_F(THeroCommandTest, AnUnknownOperationChangesNothing) {
+  const std::vector<int32_t> lines[] = {
+      {10410, 1, 1, 2, 0, 600, 0}, {10420, 1, 1, -1, 0, 3, 0}, {10430, 1, 1, 2, 0, 0, 50},
+      {10440, 1, 1, 2, 0, kFire},  {10450, 1, 1, 2, 0, 0},     {10460, 1, 1, 2, 0, 30, 1},
+      {10470, 1, 1, 7, 0, 5},      {10480, 1, 1, 2, kPoison},
+  };
+  TStreamWriter before;
+  Heroes.Write(before);
+  for (const std::vector<int32_t>& l : lines) {
+    RunOne(l.front(), std::vector<int32_t>(l.begin() + 1, l.end()));
+    TStreamWriter after;
+    Heroes.Write(after);
+    EXPECT_EQ(after.Bytes(), before.Bytes()) << l.front();
+  }
+  EXPECT_EQ(Host.GameOverChecks, 0);
+}
+
 TEST_F(THeroCommandTest, SimulatedAttackStoresTheDamage) {
   RunOne(10500, {1, 1, 100, 400, 800, 0, 1, 3});
   EXPECT_EQ(System.GetVariable(3), 48);
