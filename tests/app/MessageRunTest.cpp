@@ -68,6 +68,9 @@ class MessageRun : public ::testing::Test {
     Db.System.PartyCount = 1;
     Db.Player.GetOrCreate(1).Name = "Alex";
     Db.Player.GetOrCreate(2).Name = "Brianna";
+    // Heroes with HP: a party of none standing is a game over.
+    for (int32_t id : {1, 2})
+      for (int32_t level = 1; level <= 99; ++level) Db.Player.GetOrCreate(id).SetCurve(0, level, 50);
     Db.Vocabulary.SetTerm(95, "G");
     // Inn style 0: greeting, price suffix, a second line, stay, leave.
     const char* inn[] = {"Rest", "?", "Sleep well.", "Stay", "Leave"};
