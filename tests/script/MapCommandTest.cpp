@@ -251,6 +251,27 @@ TEST_F(TMapCommandTest, MapSettings) {
   EXPECT_EQ(Map.PanoramaHorizontalSpeed, 3);
 }
 
+TEST_F(TMapCommandTest, ChangeTilesetAndAMissingOne) {
+  Db.ChipSet.GetOrCreate(3).Name = "Cave";
+  TScriptBuilder b;
+  b.Cmd(11710, {3});
+  RunMain(b.Build());
+  EXPECT_EQ(Map.TilesetOverride, 3);
+  EXPECT_EQ(Map.Tileset, &Db.ChipSet.Get(3));
+  TScriptBuilder missing;
+  missing.Cmd(11710, {9});
+  EXPECT_THROW(RunMain(missing.Build()), EReferenceError);
+}
+
+TEST_F(TMapCommandTest, SystemGraphicOverride) {
+  TScriptBuilder b;
+  b.Cmd(10680, {1, 1}, "Night");
+  RunMain(b.Build());
+  EXPECT_EQ(Host.SystemState.SystemGraphicName, "Night");
+  EXPECT_EQ(Host.SystemState.MessageStretch, 1);
+  EXPECT_EQ(Host.SystemState.FontChoice, 1);
+}
+
 struct TFlagCase {
   int32_t Code;
   bool TQelgSystem::*Flag;
