@@ -27,13 +27,41 @@ using TCommandTable = std::array<TQelgCommandHandler, kCodeLimit>;
 constinit TCommandTable Table{};
 constinit bool CoreAdded = false;
 
+// Codes whose command may change more than variables, switches and its own
+// frame's position: the message window and pool, waits, the stack, the
+// hero, the scene. Every other code is plain: the core's variable, switch,
+// branch, jump, loop and comment commands, and the codes without a handler
+// (closing lines). A run of plain commands needs no checks between them.
+constinit std::array<bool, kCodeLimit> Impure{};
+
+bool IsPlainCore(int32_t code) {
+  switch (code) {
+    case 10210: case 10220:                      // switches, variables
+    case 12010: case 22010:                      // conditional branch, else
+    case 12120: case 22210: case 12220:          // jump, loop end, break
+    case 12410:                                  // comment
+    case 20710: case 20711: case 20712:          // battle results
+    case 20720: case 20721: case 20730: case 20731:  // shop and inn results
+      return true;
+    default:
+      return false;
+  }
+}
+
 TCommandTable& CommandTable() {
   if (!CoreAdded) [[unlikely]] {
     CoreAdded = true;
-    AddCoreScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
-    AddHeroScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
-    AddMapScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
-    AddMediaScriptCommands([](int32_t code, TQelgCommandHandler handler) { Table[static_cast<size_t>(code)] = handler; });
+    AddCoreScriptCommands([](int32_t code, TQelgCommandHandler handler) {
+      Table[static_cast<size_t>(code)] = handler;
+      Impure[static_cast<size_t>(code)] = !IsPlainCore(code);
+    });
+    const auto add = [](int32_t code, TQelgCommandHandler handler) {
+      Table[static_cast<size_t>(code)] = handler;
+      Impure[static_cast<size_t>(code)] = true;
+    };
+    AddHeroScriptCommands(add);
+    AddMapScriptCommands(add);
+    AddMediaScriptCommands(add);
   }
   return Table;
 }
@@ -57,7 +85,9 @@ bool IsMessageCode(int32_t code) {
 }  // namespace
 
 void RegisterScriptCommand(int32_t code, TQelgCommandHandler handler) {
-  if (code >= 0 && code < kCodeLimit) CommandTable()[static_cast<size_t>(code)] = handler;
+  if (code < 0 || code >= kCodeLimit) return;
+  CommandTable()[static_cast<size_t>(code)] = handler;
+  Impure[static_cast<size_t>(code)] = handler != nullptr;
 }
 
 TQelgCommandHandler ScriptCommand(int32_t code) {
@@ -345,6 +375,35 @@ bool TQelgBaseScripter::Step() {
   return true;
 }
 
+bool TQelgBaseScripter::PlainReady() const {
+  // Step's own waits are all clear and no choice or inn result is pending.
+  return !EndOnEscape && !WaitAllMovement && !WaitKeyInput && !WaitAnyKey && !InnSlot.Valid() &&
+         RelayCell.Owner != this && Host().System().SceneNumber == 0;
+}
+
+template <typename TStop>
+int32_t TQelgBaseScripter::RunPlainCommands(int32_t steps, TStop stop) {
+  TQelgScriptData* top = Stack.Top();
+  if (top == nullptr) return steps;
+  TQelgScriptData& frame = *top;
+  const TCommandTable& table = CommandTable();
+  while (steps < kMaxStepsPerFrame) {
+    const TQelEventScriptLine* line = frame.Script.Line(frame.CommandIndex);
+    if (line == nullptr) break;
+    const int32_t code = line->Code;
+    if (code < 0 || code >= kCodeLimit || Impure[static_cast<size_t>(code)]) break;
+    if (code == 0 && frame.Script.EndsAt(frame.CommandIndex)) break;
+    if (MeasureTime) ++TimeCount;
+    ++frame.CommandIndex;
+    if (const TQelgCommandHandler handler = table[static_cast<size_t>(code)]; handler && code != 0) {
+      handler(*this, frame, *line);
+    }
+    ++steps;
+    if (stop()) break;
+  }
+  return steps;
+}
+
 // --- Main interpreter.
 
 void TQelgScripter::AfterRead() {
@@ -435,6 +494,11 @@ void TQelgScripter::Update() {
     if (Stack.Empty() && !StartWaiting()) return;
     if (host.MessageShown() && host.MessageCloseFrame() == 0) return;
     if (host.HeroInTransition()) return;
+    // Nothing checked above changes while plain commands run.
+    if (PlainReady()) {
+      steps = RunPlainCommands(steps, [] { return false; });
+      if (steps >= kMaxStepsPerFrame) return;
+    }
     if (MeasureTime) ++TimeCount;
     const bool ran = Step();
     ++steps;
@@ -491,6 +555,14 @@ void TQelgRegularScripter::RunParallel() {
     if (WaitMessage) {
       if (host.MessageShown()) return;
       WaitMessage = false;
+    }
+    if (PlainReady() && (Stack.Top()->EventId == 0 || host.EventActive(Stack.Top()->EventId))) {
+      // A plain command may change the page (a deferred reset) or end the
+      // pass through the list; both end the frame as after any step.
+      const auto passEnded = [this] { return Stack.Count() == 1 && Stack.Top()->CommandIndex == 0; };
+      const int32_t before = steps;
+      steps = RunPlainCommands(steps, [this, &passEnded] { return ResetPending || passEnded(); });
+      if (steps != before && (steps >= kMaxStepsPerFrame || ResetPending || passEnded())) return;
     }
     if (MeasureTime) ++TimeCount;
     const bool ran = Step();

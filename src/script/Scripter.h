@@ -122,6 +122,15 @@ class TQelgBaseScripter : public TCatalogBaseItem {
  protected:
   // Clears the wait fields on EndScript.
   void ClearWaits();
+  // Whether Step would run the next command without waiting for anything
+  // outside the script, and the scene is the field.
+  bool PlainReady() const;
+  // Runs the plain commands (variables, switches, branches, jumps, loops,
+  // comments, closing lines) that follow in the top frame, as Step would,
+  // until another command, the end of the list, the frame's step limit or
+  // stop() after a command. Returns the steps taken so far in the frame.
+  template <typename TStop>
+  int32_t RunPlainCommands(int32_t steps, TStop stop);
 };
 
 class TQelgScripter : public TQelgBaseScripter {

@@ -194,6 +194,26 @@ TEST_F(EventScriptTest, PageChangeByTheEventsOwnCommandResetsAfterTheStep) {
   EXPECT_EQ(Var(3), 2);
 }
 
+// The same inside a loop of plain commands run back to back: the switch
+// that changes the page ends the run at once.
+TEST_F(EventScriptTest, PageChangeInsideALoopOfPlainCommandsEndsTheRun) {
+  TScriptBuilder first;
+  first.Loop().SetVar(1, 1, 1).If({1, 1, 0, 5, 0}).Cmd(10210, {0, 1, 1, 0}).End().SetVar(2, 1, 1).End();
+  TQelEventItem& source = AddEvent(1, 1, 1);
+  AddPage(source, kTriggerParallel).Script = first.Build();
+  TQelEventPageItem& later = AddPage(source, kTriggerParallel);
+  later.Script = SetVarScript(3, 1, 1);
+  later.Condition.Flags = TQelEventCondition::kSwitchA;
+  later.Condition.SwitchAID = 1;
+  CreateEvents();
+
+  Frame();
+  EXPECT_EQ(Var(1), 5);
+  EXPECT_EQ(Var(2), 4);
+  EXPECT_EQ(Running(1).PageNumber(), 2);
+  EXPECT_FALSE(ParallelOf(1).IsRunning());
+}
+
 TEST_F(EventScriptTest, PageChangeFromElsewhereResetsAtOnce) {
   TScriptBuilder looping;
   looping.Wait(100);
