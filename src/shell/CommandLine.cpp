@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -63,6 +64,16 @@ const std::map<std::string, TOption>& Options() {
 
 }  // namespace
 
+namespace {
+
+bool IsGameFolderArgument(const std::string& arg) {
+  if (arg == "BattleTest" || arg == "TestPlay") return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(arg, ec);
+}
+
+}  // namespace
+
 const std::string& TCommandLine::Argument(int n) const {
   static const std::string empty;
   return n >= 1 && n <= 7 ? Arguments[n - 1] : empty;
@@ -102,6 +113,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     it->second.Set(result, value);
   }
+  // A lone positional argument naming a game folder ("kestrel ~/games/quest",
+  // as a desktop launcher or a user types it) plays that folder. The editor
+  // never passes a folder, so its numbered arguments keep their meaning.
+  if (positional == 1 && result.GameFolder.empty() && IsGameFolderArgument(result.Arguments[0])) {
+    result.GameFolder = result.Arguments[0];
+    result.Arguments[0].clear();
+  }
   if (!result.Headless) {
     if (!result.InputFile.empty()) throw ECommandLineError("option --input needs --headless");
     if (!result.AudioOut.empty()) throw ECommandLineError("option --audio-out needs --headless");
@@ -118,6 +136,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string CommandLineHelp(const std::string& programName) {
   return "Usage: " + programName +
          " [BattleTest|TestPlay] [ARG2] [Window] [GROUP BACKDROP CONDITION TERRAIN] [OPTIONS]\n"
+         "       " + programName + " GAME-FOLDER [OPTIONS]\n"
          "Plays the game in the game folder.\n"
          "\n"
          "Positional arguments (as the editor passes them):\n"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/TempFolder.h"
+
 namespace {
 
 struct TGoodCase {
@@ -113,3 +115,25 @@ TEST(CommandLine, HelpListsEveryOption) {
 }
 
 }  // namespace
+
+// A lone folder argument is the game folder; anything else stays an editor
+// argument.
+TEST(CommandLine, LoneFolderArgumentIsTheGameFolder) {
+  TTempFolder root;
+  const std::string game = root.MakeFolder("Quest");
+  TCommandLine alone = ParseCommandLine(std::vector<std::string>{game, "--window"});
+  EXPECT_EQ(alone.GameFolder, game);
+  EXPECT_EQ(alone.Argument(1), "");
+  EXPECT_TRUE(alone.WindowMode());
+
+  TCommandLine withOption = ParseCommandLine(std::vector<std::string>{game, "--game-folder", "/g"});
+  EXPECT_EQ(withOption.GameFolder, "/g");
+  EXPECT_EQ(withOption.Argument(1), game);
+
+  TCommandLine editor = ParseCommandLine(std::vector<std::string>{game, "x", "Window"});
+  EXPECT_EQ(editor.GameFolder, "");
+  EXPECT_EQ(editor.Argument(1), game);
+
+  TCommandLine missing = ParseCommandLine(std::vector<std::string>{root.Path + "NoSuchFolder"});
+  EXPECT_EQ(missing.GameFolder, "");
+}
