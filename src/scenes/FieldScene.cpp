@@ -212,8 +212,12 @@ void TQelFieldScene::ExecuteTransfer() {
 
 void TQelFieldScene::StartAt(int32_t mapId, int32_t x, int32_t y) {
   RequestTransfer(mapId, x, y, 0);
-  if (Hero != nullptr) PlaceHero();
-  TransferPending = false;
+  // A transfer that the first event pass requests stays pending for the
+  // first frame.
+  if (Hero != nullptr)
+    PlaceHero();
+  else
+    TransferPending = false;
 }
 
 void TQelFieldScene::UpdateEventsOnce() {

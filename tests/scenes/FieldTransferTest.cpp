@@ -83,6 +83,19 @@ TEST_F(FieldTransfer, EndlessTransferRequestsAreBoundedPerFrame) {
   EXPECT_EQ(passes, 2 * TQelFieldScene::kMaxTransferPasses);
 }
 
+// A new game's first event pass may already send the hero elsewhere; that
+// request waits for the first frame instead of being dropped.
+TEST_F(FieldTransfer, ATransferRequestedWhileANewGameStartsStaysPending) {
+  Scene.Hooks().EventsOnce = [&] { Scene.RequestTransfer(1, 7, 8, 0); };
+  Scene.StartAt(1, 3, 4);
+  EXPECT_EQ(Hero.X, 3);
+  EXPECT_TRUE(Scene.TransferPending);
+  Scene.Hooks().EventsOnce = nullptr;
+  Scene.ExecuteTransfer();
+  EXPECT_EQ(Hero.X, 7);
+  EXPECT_EQ(Hero.Y, 8);
+}
+
 TEST_F(FieldTransfer, AnErasedScreenStaysErased) {
   Host.CurrentBrightness = 0;
   Scene.RequestTransfer(1, 3, 4, 0);
