@@ -3,11 +3,10 @@
 # Included from the top-level CMakeLists.txt after the rtp and demo targets.
 
 set(KESTREL_DEMO_INSTALL_DIR share/kestrel/demo)
-# Quoted, so that a prefix with spaces still makes one argument of each path.
-set(KESTREL_DESKTOP_EXEC
-    "\"${CMAKE_INSTALL_PREFIX}/bin/kestrel\" --window --game-folder \"${CMAKE_INSTALL_PREFIX}/${KESTREL_DEMO_INSTALL_DIR}\"")
-configure_file(${CMAKE_SOURCE_DIR}/data/kestrel.desktop.in ${CMAKE_BINARY_DIR}/kestrel.desktop @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/kestrel.desktop DESTINATION share/applications)
+install(CODE "set(KESTREL_DESKTOP_TEMPLATE \"${CMAKE_SOURCE_DIR}/data/kestrel.desktop.in\")
+  set(KESTREL_DESKTOP_OUT \"${CMAKE_BINARY_DIR}/kestrel.desktop\")
+  set(KESTREL_DEMO_INSTALL_DIR \"${KESTREL_DEMO_INSTALL_DIR}\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/DesktopEntry.cmake)
 
 if(TARGET kestrel-rtp)
   set(KESTREL_ICON ${CMAKE_BINARY_DIR}/icon/kestrel.png)
