@@ -61,4 +61,19 @@ void BM_VariableLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_VariableLoop);
 
+// The same loop in a parallel interpreter (a parallel event or common event).
+void BM_ParallelVariableLoop(benchmark::State& state) {
+  TBenchHost host;
+  SetScriptHost(&host);
+  TQelgRegularScripter scripter;
+  scripter.Start(0, VariableLoop());
+  for (auto _ : state) {
+    scripter.RunParallel();  // one frame: 10000 commands
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * TQelgBaseScripter::kMaxStepsPerFrame);
+  SetScriptHost(nullptr);
+}
+BENCHMARK(BM_ParallelVariableLoop);
+
 }  // namespace
