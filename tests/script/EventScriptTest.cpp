@@ -35,8 +35,6 @@ class TWorldScriptHost : public TFakeScriptHost {
   bool MapSaveCountMatches() override { return TQelgScriptHost::MapSaveCountMatches(); }
 };
 
-constexpr int32_t kWaitCode = 11410;
-
 TQelEventScriptList SetVarScript(int32_t id, int32_t op, int32_t value) {
   TScriptBuilder b;
   b.SetVar(id, op, value);
