@@ -360,6 +360,9 @@ void CreateGameObjects(TGameSession& session) {
   // message window, the timers and the main interpreter it reaches itself.
   // A battle started on the map goes to the battle scene.
   session.Scenes->Field.Hooks().ParallelCommonEvents = [] { QelgCommonEvents().RunParallelCommonEvents(); };
+  // A transfer to another map, whoever asked for it: no surviving script
+  // belongs to the old map's events.
+  session.Scenes->Field.Hooks().MapChanged = [] { ClearEventIdsAfterMapChange(); };
   session.Scenes->Field.AttachBattle(&session.Scenes->Battle);
   // While a script runs or a message is shown the hero takes no steps and
   // the cancel key asks for no menu.

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -47,14 +48,13 @@ class MapCommandRun : public ::testing::TestWithParam<TRunCase> {
       TQelMapTreeItem& item = tree.GetOrCreate(id);
       item.ItemType = 1;
       item.Name = id == 1 ? "Start" : "Other";
-      TQelMap unit;
+      TQelMap& unit = Units[static_cast<size_t>(id - 1)];
       unit.Reset();
       unit.ChipSetID = 1;
       unit.Width = 20;
       unit.Height = 15;
       unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
       unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
-      Root.Write("Game/Map000" + std::to_string(id) + ".qmu", Bytes(unit.WriteFile()));
     }
     tree.StartPositions().PartyMapID = 1;
     tree.StartPositions().PartyX = 2;
@@ -64,9 +64,15 @@ class MapCommandRun : public ::testing::TestWithParam<TRunCase> {
     Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
   }
 
+  void WriteGame() {
+    Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+    for (int32_t id : {1, 2})
+      Root.Write("Game/Map000" + std::to_string(id) + ".qmu", Bytes(Units[static_cast<size_t>(id - 1)].WriteFile()));
+  }
+
   // Runs the game; the save at its end is read into the records.
   void Run(int frames) {
-    Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+    WriteGame();
     const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) +
                                 "/kestrel' --headless --seed 1 --game-folder '" + Game + "' --frames " +
                                 std::to_string(frames) + " --save-on-exit 1 --dump-state '" + Root.Path + "state.json' >'" + Root.Path + "out.txt' 2>'" +
@@ -87,6 +93,7 @@ class MapCommandRun : public ::testing::TestWithParam<TRunCase> {
   TTempFolder Root;
   std::string Game, Env;
   TQelDataBase Db;
+  std::array<TQelMap, 2> Units;
   TQelgSystem Saved;
   TQelgParty Hero;
   TQelgShip Boat{TQelgShip::kBoat};
@@ -126,6 +133,38 @@ TEST_P(MapCommandRun, ACommonEventTransfersTheHeroToAnotherMap) {
   const TQelgTeleportItem* destination = Teleports.Item(2);
   ASSERT_NE(destination, nullptr);
   EXPECT_EQ(destination->X, 5);
+}
+
+// A map event's script waits while a parallel common event moves the hero
+// to another map. The waiting script no longer belongs to any event: its
+// next command on "this event" fails with the missing-event message instead
+// of moving event 1 of the new map.
+TEST_P(MapCommandRun, AScriptOutlivingItsMapNamesNoEvent) {
+  if (GetParam().Trigger != TQelCommonEventItem::kParallel) GTEST_SKIP() << "the parallel case shows it";
+  for (TQelMap& unit : Units) {
+    TQelEventItem& event = unit.Events.GetOrCreate(1);
+    event.X = 10;
+    event.Y = 10;
+    event.Pages.GetOrCreate(1);
+  }
+  TQelEventPageItem& page = Units[0].Events.GetOrCreate(1).Pages.GetOrCreate(1);
+  page.Trigger = 3;  // autorun
+  TScriptBuilder script;
+  script.Wait(10).Cmd(10860, {10005, 0, 3, 3, 0}).Loop().Wait(100).End();
+  page.Script = script.Build();
+  TScriptBuilder mover;
+  mover.Wait(5).Cmd(10810, {2, 5, 6, 0}).Loop().Wait(100).End();
+  TQelCommonEventItem& common = Db.CommonEvent.GetOrCreate(1);
+  common.Trigger = TQelCommonEventItem::kParallel;
+  common.Script = mover.Build();
+  WriteGame();
+  const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) + "/kestrel' --headless --seed 1 --game-folder '" +
+                              Game + "' --frames 200 >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(Root.Read("err.txt").find("Event script referenced an event that does not exist."), std::string::npos)
+      << Root.Read("err.txt");
 }
 
 // A scene call followed by its result cases: the body of case c sets
