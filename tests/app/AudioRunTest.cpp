@@ -22,17 +22,13 @@
 #include "files/SaveData.h"
 #include "script/ScriptBuilder.h"
 #include "shell/TempFolder.h"
+#include "app/SmallGame.h"
 #include "world/QelgSystem.h"
 
 namespace {
 
 constexpr int kRate = 48000;        // the headless output
 constexpr int kFrameSamples = 800;  // one video frame of it
-
-template <class T>
-std::string Bytes(const T& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
 
 void Put(std::string& out, uint32_t value, int bytes, bool bigEndian) {
   for (int i = 0; i < bytes; ++i) {
@@ -102,30 +98,14 @@ class AudioRun : public ::testing::Test {
  protected:
   void SetUp() override {
     Game = Root.MakeFolder("Game");
-    TQelMapTree tree;
-    TQelMapTreeItem& item = tree.GetOrCreate(1);
-    item.ItemType = 1;
-    item.Name = "Start";
-    tree.StartPositions().PartyMapID = 1;
-    tree.StartPositions().PartyX = 2;
-    tree.StartPositions().PartyY = 2;
-    Root.Write("Game/Kestrel.qmt", Bytes(tree.WriteFile()));
-    TQelMap unit;
-    unit.Reset();
-    unit.ChipSetID = 1;
-    unit.Width = 20;
-    unit.Height = 15;
-    unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
-    unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
-    Root.Write("Game/Map0001.qmu", Bytes(unit.WriteFile()));
-    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Audio Test\nFullPackageFlag=1\n");
+    WriteSmallGame(Root, "Game", "Audio Test");
     Root.MakeFolder("Game/Music");
     Root.MakeFolder("Game/Sound");
     Root.Write("Game/Music/Song.mid", OneNoteSong());
     Root.Write("Game/Sound/Click.wav", ToneWave(1000, 0.05));
     Root.Write("Game/Sound/Bell.wav", ToneWave(660, 0.5));
     std::filesystem::copy_file(KESTREL_FIXTURES "/audio/tone.mp3", Game + "Music/Tune.mp3");
-    Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
+    Env = UserFolders(Root);
   }
 
   // The automatic common event runs the script, then waits for ever; the

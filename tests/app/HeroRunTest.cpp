@@ -21,6 +21,7 @@
 #include "files/SaveData.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
+#include "app/SmallGame.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
 #include "world/QelgSystem.h"
@@ -34,23 +35,7 @@ class HeroRun : public ::testing::Test {
  protected:
   void SetUp() override {
     Game = Root.MakeFolder("Game");
-    TQelMapTree tree;
-    TQelMapTreeItem& item = tree.GetOrCreate(1);
-    item.ItemType = 1;
-    item.Name = "Start";
-    tree.StartPositions().PartyMapID = 1;
-    tree.StartPositions().PartyX = 2;
-    tree.StartPositions().PartyY = 2;
-    WriteBytes("Game/Kestrel.qmt", tree.WriteFile());
-    TQelMap unit;
-    unit.Reset();
-    unit.ChipSetID = 1;
-    unit.Width = 20;
-    unit.Height = 15;
-    unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
-    unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
-    WriteBytes("Game/Map0001.qmu", unit.WriteFile());
-    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Hero Quest\nFullPackageFlag=1\n");
+    WriteSmallGame(Root, "Game", "Hero Quest");
 
     Db.Reset();
     TQelPlayerItem& hero = Db.Player.GetOrCreate(1);
@@ -115,7 +100,7 @@ class HeroRun : public ::testing::Test {
   }
 
   int RunKestrel(const std::string& arguments) {
-    const std::string command = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' '" +
+    const std::string command = UserFolders(Root) + "'" +
                                 std::string(KESTREL_BINARY_DIR) + "/kestrel' --headless --game-folder '" + Game +
                                 "' " + arguments + " >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
     const int status = std::system(command.c_str());

@@ -16,6 +16,7 @@
 #include "files/MapUnit.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
+#include "app/SmallGame.h"
 
 namespace {
 
@@ -51,27 +52,9 @@ class KestrelRun : public ::testing::Test {
     std::vector<uint8_t> bytes = database.SaveToBytes();
     Root.Write("Game/Kestrel.qdb", std::string(bytes.begin(), bytes.end()));
     // A start position on a small empty map, so the title's new game can begin.
-    TQelMapTree tree;
-    TQelMapTreeItem& item = tree.GetOrCreate(1);
-    item.ItemType = 1;
-    item.Name = "Start";
-    tree.StartPositions().PartyMapID = 1;
-    tree.StartPositions().PartyX = 2;
-    tree.StartPositions().PartyY = 2;
-    std::vector<uint8_t> treeBytes = tree.WriteFile();
-    Root.Write("Game/Kestrel.qmt", std::string(treeBytes.begin(), treeBytes.end()));
-    TQelMap unit;
-    unit.Reset();
-    unit.ChipSetID = 1;
-    unit.Width = 20;
-    unit.Height = 15;
-    unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
-    unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
-    std::vector<uint8_t> unitBytes = unit.WriteFile();
-    Root.Write("Game/Map0001.qmu", std::string(unitBytes.begin(), unitBytes.end()));
-    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Test Quest\nFullPackageFlag=1\n");
+    WriteSmallGame(Root, "Game", "Test Quest");
     // Keep the per-user folders of the run inside the test folder.
-    Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
+    Env = UserFolders(Root);
   }
   TRun Run(const std::string& arguments) {
     return RunKestrel(Env, arguments, Root.Path);

@@ -18,17 +18,13 @@
 #include "files/SaveData.h"
 #include "script/ScriptBuilder.h"
 #include "shell/TempFolder.h"
+#include "app/SmallGame.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
 #include "world/QelgSystem.h"
 #include "world/QelgTeleport.h"
 
 namespace {
-
-template <class T>
-std::string Bytes(const T& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
 
 struct TRunCase {
   const char* Name;
@@ -43,25 +39,10 @@ class MapCommandRun : public ::testing::TestWithParam<TRunCase> {
     Db.System.StartParty = {1};
     Db.System.PartyCount = 1;
     Db.Player.GetOrCreate(1).Name = "Alex";
-    TQelMapTree tree;
-    for (int32_t id : {1, 2}) {
-      TQelMapTreeItem& item = tree.GetOrCreate(id);
-      item.ItemType = 1;
-      item.Name = id == 1 ? "Start" : "Other";
-      TQelMap& unit = Units[static_cast<size_t>(id - 1)];
-      unit.Reset();
-      unit.ChipSetID = 1;
-      unit.Width = 20;
-      unit.Height = 15;
-      unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
-      unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
-    }
-    tree.StartPositions().PartyMapID = 1;
-    tree.StartPositions().PartyX = 2;
-    tree.StartPositions().PartyY = 2;
-    Root.Write("Game/Kestrel.qmt", Bytes(tree.WriteFile()));
+    WriteSmallMapTree(Root, "Game", 2);
+    for (TQelMap& unit : Units) unit = SmallMapUnit();
     Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Map Test\nFullPackageFlag=1\n");
-    Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
+    Env = UserFolders(Root);
   }
 
   void WriteGame() {

@@ -25,6 +25,7 @@
 #include "script/ScriptBuilder.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
+#include "app/SmallGame.h"
 #include "world/QelgSystem.h"
 
 namespace {
@@ -33,11 +34,6 @@ using text_pictures::kFrame;
 using text_pictures::kText;
 
 constexpr int32_t kCounter = 1;  // field frames, counted by the parallel event
-
-template <class T>
-std::string Bytes(const T& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // Appends "V[target] = V[source]".
 TScriptBuilder& CopyVar(TScriptBuilder& b, int32_t target, int32_t source) {
@@ -82,26 +78,10 @@ class MessageRun : public ::testing::Test {
     count.SetVar(kCounter, 1, 1);
     counter.Script = count.Build();
 
-    TQelMapTree tree;
-    TQelMapTreeItem& item = tree.GetOrCreate(1);
-    item.ItemType = 1;
-    item.Name = "Start";
-    tree.StartPositions().PartyMapID = 1;
-    tree.StartPositions().PartyX = 2;
-    tree.StartPositions().PartyY = 2;
-    Root.Write("Game/Kestrel.qmt", Bytes(tree.WriteFile()));
-    TQelMap unit;
-    unit.Reset();
-    unit.ChipSetID = 1;
-    unit.Width = 20;
-    unit.Height = 15;
-    unit.LowerLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 0));
-    unit.UpperLayer.Assign(20, 15, std::vector<uint16_t>(20 * 15, 10000));
-    Root.Write("Game/Map0001.qmu", Bytes(unit.WriteFile()));
-    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Message Test\nFullPackageFlag=1\n");
+    WriteSmallGame(Root, "Game", "Message Test");
     std::filesystem::create_directories(Game + "System");
     text_pictures::MakeSkin().Save(Game + "System/Skin.bmp");
-    Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
+    Env = UserFolders(Root);
   }
 
   // The automatic common event 1 runs the script, then stays in a loop of
