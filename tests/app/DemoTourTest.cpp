@@ -85,3 +85,36 @@ TEST_F(DemoTour, TheDoorLeadsIntoTheHouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window back end under a virtual X display draws exactly the frames the
+// headless runner draws: the town with the hero and the opening's message.
+TEST(DemoWindow, AVirtualDisplayShowsTheSameTown) {
+  if (!DemoBuilt()) GTEST_SKIP() << "the demo game or the run-time package is not built in " << Build();
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TTempFolder root;
+  const std::string common = "XDG_CONFIG_HOME='" + root.Path + "config' XDG_DATA_HOME='" + root.Path + "data' ";
+  const std::string game = " --seed 1 --game-folder '" + (Build() / "demo").string() + "' --rtp '" +
+                           (Build() / "rtp").string() + "' --frames 150 --screenshot 140:'";
+  const std::string quiet = " >'" + root.Path + "out.txt' 2>'" + root.Path + "err.txt' </dev/null";
+  const std::string program = "'" + (Build() / "kestrel").string() + "'";
+  const int window = std::system((common + "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x600x24' " + program +
+                                  " --window" + game + root.Path + "window.png'" + quiet)
+                                     .c_str());
+  ASSERT_TRUE(WIFEXITED(window) && WEXITSTATUS(window) == 0) << Slurp(root.Path + "err.txt");
+  const int headless =
+      std::system((common + program + " --headless" + game + root.Path + "headless.png'" + quiet).c_str());
+  ASSERT_TRUE(WIFEXITED(headless) && WEXITSTATUS(headless) == 0) << Slurp(root.Path + "err.txt");
+  std::vector<uint16_t> a, b;
+  int w = 0, h = 0;
+  ASSERT_TRUE(simple_png::Read(root.Path + "window.png", a, w, h));
+  ASSERT_EQ(w * h, 320 * 240);
+  ASSERT_TRUE(simple_png::Read(root.Path + "headless.png", b, w, h));
+  EXPECT_EQ(a, b);
+  // Not a blank screen: the message window covers the bottom and the town
+  // shows above it.
+  EXPECT_GT(Changed(a, std::vector<uint16_t>(320 * 240, a[0]), 0, 0, 320, 150), 0.5);
+}
+
+}  // namespace
