@@ -99,7 +99,9 @@ TEST(DemoWindow, AVirtualDisplayShowsTheSameTown) {
                            (Build() / "rtp").string() + "' --frames 150 --screenshot 140:'";
   const std::string quiet = " >'" + root.Path + "out.txt' 2>'" + root.Path + "err.txt' </dev/null";
   const std::string program = "'" + (Build() / "kestrel").string() + "'";
-  const int window = std::system((common + "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x600x24' " + program +
+  // The X libraries keep allocations for the life of the process; a leak
+  // check of the sanitizer build would count them against the player.
+  const int window = std::system((common + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x600x24' " + program +
                                   " --window" + game + root.Path + "window.png'" + quiet)
                                      .c_str());
   ASSERT_TRUE(WIFEXITED(window) && WEXITSTATUS(window) == 0) << Slurp(root.Path + "err.txt");
