@@ -28,18 +28,12 @@
 
 namespace files_detail {
 
+// An integer field written as a length-prefixed BER integer; the subclasses
+// decide how it is read and whether it is omitted.
 template <class C, class M>
-class TByteOrIntAccess final : public TFieldAccess {
+class TIntFieldAccess : public TFieldAccess {
  public:
-  TByteOrIntAccess(M C::*field, int32_t def) : Field(field), Default(def) {}
-  void Read(TCatalogBaseItem& r, TStreamReader& payload) const override {
-    if (payload.Size() == 1) {
-      Self(r).*Field = static_cast<M>(payload.ReadByte());
-    } else {
-      Self(r).*Field = static_cast<M>(static_cast<int32_t>(ReadBer(payload)));
-    }
-  }
-  bool Omitted(const TCatalogBaseItem& r) const override { return IsDefault(r); }
+  TIntFieldAccess(M C::*field, int32_t def) : Field(field), Default(def) {}
   void WriteBody(const TCatalogBaseItem& r, TStreamWriter& s) const override {
     WriteBer(s, static_cast<uint32_t>(static_cast<int32_t>(Self(r).*Field)), true);
   }
@@ -48,36 +42,38 @@ class TByteOrIntAccess final : public TFieldAccess {
   int64_t GetInt(const TCatalogBaseItem& r) const override { return static_cast<int64_t>(Self(r).*Field); }
   void SetInt(TCatalogBaseItem& r, int64_t v) const override { Self(r).*Field = static_cast<M>(v); }
 
- private:
+ protected:
   static C& Self(TCatalogBaseItem& r) { return static_cast<C&>(r); }
   static const C& Self(const TCatalogBaseItem& r) { return static_cast<const C&>(r); }
+  void Store(TCatalogBaseItem& r, int32_t value) const { Self(r).*Field = static_cast<M>(value); }
 
+ private:
   M C::*Field;
   int32_t Default;
 };
 
 template <class C, class M>
-class TAlwaysIntAccess final : public TFieldAccess {
+class TByteOrIntAccess final : public TIntFieldAccess<C, M> {
  public:
-  TAlwaysIntAccess(M C::*field, int32_t def) : Field(field), Default(def) {}
+  using TIntFieldAccess<C, M>::TIntFieldAccess;
   void Read(TCatalogBaseItem& r, TStreamReader& payload) const override {
-    Self(r).*Field = static_cast<M>(static_cast<int32_t>(ReadBer(payload)));
+    if (payload.Size() == 1) {
+      this->Store(r, payload.ReadByte());
+    } else {
+      this->Store(r, static_cast<int32_t>(ReadBer(payload)));
+    }
+  }
+  bool Omitted(const TCatalogBaseItem& r) const override { return this->IsDefault(r); }
+};
+
+template <class C, class M>
+class TAlwaysIntAccess final : public TIntFieldAccess<C, M> {
+ public:
+  using TIntFieldAccess<C, M>::TIntFieldAccess;
+  void Read(TCatalogBaseItem& r, TStreamReader& payload) const override {
+    this->Store(r, static_cast<int32_t>(ReadBer(payload)));
   }
   bool Omitted(const TCatalogBaseItem&) const override { return false; }
-  void WriteBody(const TCatalogBaseItem& r, TStreamWriter& s) const override {
-    WriteBer(s, static_cast<uint32_t>(static_cast<int32_t>(Self(r).*Field)), true);
-  }
-  void Reset(TCatalogBaseItem& r) const override { Self(r).*Field = static_cast<M>(Default); }
-  bool IsDefault(const TCatalogBaseItem& r) const override { return static_cast<int32_t>(Self(r).*Field) == Default; }
-  int64_t GetInt(const TCatalogBaseItem& r) const override { return static_cast<int64_t>(Self(r).*Field); }
-  void SetInt(TCatalogBaseItem& r, int64_t v) const override { Self(r).*Field = static_cast<M>(v); }
-
- private:
-  static C& Self(TCatalogBaseItem& r) { return static_cast<C&>(r); }
-  static const C& Self(const TCatalogBaseItem& r) { return static_cast<const C&>(r); }
-
-  M C::*Field;
-  int32_t Default;
 };
 
 }  // namespace files_detail
