@@ -196,10 +196,10 @@ class TSystemFolder {
 // No font files at all: the built-in face, whose glyphs the tests know.
 inline void UseBuiltinFace(TQelSystemGraphic& graphic) { graphic.SetFontFiles({}, {}); }
 
-// The board against a checked PNG in tests/fixtures/text; with
-// KESTREL_WRITE_GOLDENS set the PNG is written instead.
-inline void ExpectTextGolden(const TVesperBoard& board, const std::string& file) {
-  const std::string path = std::string(KESTREL_FIXTURES) + "/text/" + file;
+// The board against a checked PNG below tests/fixtures ("text/name.png");
+// with KESTREL_WRITE_GOLDENS set the PNG is written instead.
+inline void ExpectFixtureGolden(const TVesperBoard& board, const std::string& relative) {
+  const std::string path = std::string(KESTREL_FIXTURES) + "/" + relative;
   if (std::getenv("KESTREL_WRITE_GOLDENS")) {
     WritePng(path, board);
     return;
@@ -210,7 +210,11 @@ inline void ExpectTextGolden(const TVesperBoard& board, const std::string& file)
   LoadImageMemory(drawn, png);
   ASSERT_EQ(golden.Width, drawn.Width);
   ASSERT_EQ(golden.Height, drawn.Height);
-  EXPECT_TRUE(golden.Pixels == drawn.Pixels) << file;
+  EXPECT_TRUE(golden.Pixels == drawn.Pixels) << relative;
+}
+
+inline void ExpectTextGolden(const TVesperBoard& board, const std::string& file) {
+  ExpectFixtureGolden(board, "text/" + file);
 }
 
 }  // namespace text_pictures

@@ -3,11 +3,8 @@
 // the generated skin, against a checked picture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "graphics/ImageFile.h"
-#include "graphics/PngWriter.h"
 #include "graphics/VesperBoard.h"
 #include "windows/MessageWindow.h"
 #include "windows/WindowsFixture.h"
@@ -35,18 +32,7 @@ void MakeFace(TVesperSheet& face) {
 }
 
 void ExpectGolden(const TVesperBoard& board, const std::string& file) {
-  const std::string path = std::string(KESTREL_FIXTURES) + "/windows/" + file;
-  if (std::getenv("KESTREL_WRITE_GOLDENS")) {
-    WritePng(path, board);
-    return;
-  }
-  TDecodedImage golden, drawn;
-  ASSERT_NO_THROW(LoadImageFile(golden, path)) << path;
-  const std::vector<uint8_t> png = EncodePng(board);
-  LoadImageMemory(drawn, png);
-  ASSERT_EQ(golden.Width, drawn.Width);
-  ASSERT_EQ(golden.Height, drawn.Height);
-  EXPECT_TRUE(golden.Pixels == drawn.Pixels) << file;
+  ExpectFixtureGolden(board, "windows/" + file);
 }
 
 class MessageGolden : public TWindowsTest {};
