@@ -14,7 +14,7 @@
 #include "battlers/QelgPlayer.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

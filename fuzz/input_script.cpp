@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/headless/InputScript.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -11,7 +11,7 @@
 #include "battlers/QelgPartyInfo.h"
 #include "script/ScriptHost.h"
 #include "script/Scripter.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "world/QelgSystem.h"
 
 namespace {

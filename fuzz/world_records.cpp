@@ -9,7 +9,7 @@
 
 #include "database/ChipSet.h"
 #include "files/MapUnit.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "world/QelgMap.h"
 #include "world/QelgSystem.h"
 

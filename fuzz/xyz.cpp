@@ -2,7 +2,7 @@
 // decoded image or the decoder's own exception.
 #include <cstddef>
 #include <cstdint>
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 #include "graphics/ImageFile.h"
 

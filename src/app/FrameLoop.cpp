@@ -9,7 +9,7 @@
 #include "files/SaveData.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/Singletons.h"
 #include "windows/MessageWindow.h"

@@ -33,7 +33,7 @@
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/Random.h"
 #include "shell/ShiftJis.h"

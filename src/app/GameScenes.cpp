@@ -1,6 +1,6 @@
 #include "app/GameScenes.h"
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 TGameScenes*& Slot() {

@@ -7,7 +7,7 @@
 #include "files/SaveData.h"
 #include "graphics/PngWriter.h"
 #include "platform/FileSystem.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 THeadlessRunner::THeadlessRunner(const TCommandLine& commandLine)
     : Screenshots(commandLine.Screenshots),

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 constexpr std::streamoff kMaxAudioFile = 512LL << 20;

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "audio/AudioFile.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 #if __has_include(<mpg123.h>)
 #include <mpg123.h>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 class EInvalidMidiFile : public EKestrelError {
  public:

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "audio/AudioMixer.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 class EInvalidWaveFile : public EKestrelError {
  public:

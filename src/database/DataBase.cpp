@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "format/StreamUtils.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 TQelDataBase::TQelDataBase() {
   Slots = {

@@ -1,7 +1,7 @@
 #include "database/DataBaseAccess.h"
 
 #include "database/DataBase.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

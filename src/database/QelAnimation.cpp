@@ -1,6 +1,6 @@
 #include "database/QelAnimation.h"
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 const TBinding& TQelAnimationCellItem::Binding() const {
   using C = TQelAnimationCellItem;

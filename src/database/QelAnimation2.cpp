@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 const TBinding& TQelBattleMyCharacterItem::Binding() const {
   using P = TQelBattleMyCharacterItem;

@@ -4,7 +4,7 @@
 
 #include "format/StreamUtils.h"
 #include "platform/FileSystem.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

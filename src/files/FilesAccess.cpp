@@ -1,6 +1,6 @@
 #include "files/FilesAccess.h"
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

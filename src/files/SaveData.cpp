@@ -6,7 +6,7 @@
 
 #include "files/FileIO.h"
 #include "files/MapTree.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 class TStreamReader {
  public:

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "graphics/ImageFile.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

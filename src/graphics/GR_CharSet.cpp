@@ -4,7 +4,7 @@
 
 #include "graphics/VesperBoard.h"
 #include "graphics/VesperSheet.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/ResourceFinder.h"
 #include "shell/ShiftJis.h"
 

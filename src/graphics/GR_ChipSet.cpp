@@ -6,7 +6,7 @@
 
 #include "database/ChipSet.h"
 #include "graphics/VesperBoard.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/ResourceFinder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 void TDecodedImage::Reset(int width, int height, EImagePixelFormat format) {
   Width = width;

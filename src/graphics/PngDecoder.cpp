@@ -11,7 +11,7 @@
 
 #include "graphics/ImageFile.h"
 #include "graphics/ZlibInflater.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "graphics/VesperBoard.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

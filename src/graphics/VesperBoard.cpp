@@ -9,7 +9,7 @@
 #include "graphics/VesperMath.h"
 #include "graphics/VesperSheet.h"
 #include "platform/Platform.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include FT_FREETYPE_H
 
 #include "graphics/VesperBoard.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/ShiftJis.h"
 
 struct TVesperCanvas::TFontHandles {

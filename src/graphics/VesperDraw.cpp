@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 // How long one blocking wait lasts while the program is in the background.

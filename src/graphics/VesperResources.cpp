@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "graphics/ImageFile.h"
 #include "graphics/VesperMath.h"
 #include "graphics/VesperResources.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "graphics/ImageFile.h"
 #include "graphics/ZlibInflater.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 
 void DecodeXyz(TDecodedImage& image, std::span<const uint8_t> data) {

@@ -3,7 +3,7 @@
 
 #include <zlib.h>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 class TZlibInflater {
  public:

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "database/CommonEvent.h"
 #include "script/ScriptHost.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "world/QelgSystem.h"
 
 TQelgCommonEventItem::TQelgCommonEventItem(const TQelgCommonEventItem& other) : TCatalogItem(other) {

@@ -5,7 +5,7 @@
 #include "script/ScriptAccess.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptSceneHooks.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "database/ChipSet.h"
 #include "world/QelgEvent.h"
 #include "world/QelgMap.h"

@@ -11,7 +11,7 @@
 #include "script/MapCommands.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptSceneHooks.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "windows/MessageWindow.h"
 #include "windows/WindowsAccess.h"
 #include "world/QelgParty.h"

@@ -6,7 +6,7 @@
 #include "battlers/QelgPartyInfo.h"
 #include "database/CommonEvent.h"
 #include "script/ScriptHost.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/Random.h"
 #include "world/QelgSystem.h"
 

@@ -1,6 +1,6 @@
 #include "script/ScriptData.h"
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 uint64_t TQelgScriptData::NextSerial() {
   static uint64_t counter = 0;

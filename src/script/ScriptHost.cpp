@@ -8,7 +8,7 @@
 #include "database/EventCommands.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/Singletons.h"
 #include "windows/MessageWindow.h"

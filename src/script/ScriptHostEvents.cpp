@@ -9,7 +9,7 @@
 #include "files/MapUnit.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptSceneHooks.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "world/CharacterWorld.h"
 #include "world/QelgEvent.h"
 #include "world/QelgMap.h"

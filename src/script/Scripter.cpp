@@ -13,7 +13,7 @@
 #include "script/MediaCommands.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptHost.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "world/QelgSystem.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/SceneHost.h"
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

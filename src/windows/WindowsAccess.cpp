@@ -2,7 +2,7 @@
 
 #include "database/DataBaseAccess.h"
 #include "database/QelBattle.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/Singletons.h"
 #include "world/QelgSystem.h"
 

@@ -9,7 +9,7 @@
 #include "files/FilesAccess.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "world/QelgMapCharacter.h"
 #include "world/QelgPanorama.h"
 #include "world/WorldMath.h"

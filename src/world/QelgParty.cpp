@@ -15,7 +15,7 @@
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "input/MultiInput.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/Random.h"
 #include "shell/Singletons.h"

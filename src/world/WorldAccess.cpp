@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/Singletons.h"
 #include "windows/MessageWindow.h"

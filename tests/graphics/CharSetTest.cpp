@@ -10,7 +10,7 @@
 #include "graphics/ChipSetPictures.h"
 #include "graphics/VesperBoard.h"
 #include "graphics/VesperSheet.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/ResourceFinder.h"
 #include "shell/ShiftJis.h"

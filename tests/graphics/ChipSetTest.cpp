@@ -7,7 +7,7 @@
 #include <string>
 
 #include "graphics/ChipSetFixture.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

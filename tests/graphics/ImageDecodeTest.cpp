@@ -6,7 +6,7 @@
 
 #include "graphics/ImageBuilders.h"
 #include "graphics/ImageFile.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 using namespace image_builders;
 

@@ -10,7 +10,7 @@
 #include "graphics/ImageFile.h"
 #include "graphics/PngWriter.h"
 #include "graphics/VesperBoard.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 #ifdef KESTREL_HAVE_LIBPNG
 #include <png.h>

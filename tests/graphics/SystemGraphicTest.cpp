@@ -10,7 +10,7 @@
 
 #include "graphics/ExFont.h"
 #include "graphics/SystemGraphicFixture.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

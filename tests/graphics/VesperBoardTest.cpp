@@ -5,7 +5,7 @@
 #include "graphics/VesperBoard.h"
 #include "graphics/VesperSheet.h"
 #include "platform/Platform.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

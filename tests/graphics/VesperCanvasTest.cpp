@@ -4,7 +4,7 @@
 
 #include "graphics/VesperBoard.h"
 #include "graphics/VesperCanvas.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

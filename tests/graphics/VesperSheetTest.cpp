@@ -5,7 +5,7 @@
 #include "graphics/ImageFile.h"
 #include "graphics/VesperResources.h"
 #include "graphics/VesperSheet.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

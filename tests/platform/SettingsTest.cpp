@@ -10,7 +10,7 @@
 #include "platform/IniSettings.h"
 #include "platform/PlatformFolders.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "database/EventCommands.h"
 #include "script/ScriptHost.h"
 #include "script/Scripter.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "world/QelgSystem.h"
 
 class TFakeScriptHost : public TQelgScriptHost {

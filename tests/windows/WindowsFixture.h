@@ -17,7 +17,7 @@
 #include "database/DataBaseAccess.h"
 #include "graphics/SystemGraphicFixture.h"
 #include "input/MultiInput.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/Singletons.h"
 #include "windows/WindowsAccess.h"

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "format/RecordChecks.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "world/CharacterFixture.h"
 
 namespace {

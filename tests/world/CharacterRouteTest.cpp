@@ -3,7 +3,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "world/CharacterFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "files/MapUnit.h"
 #include "graphics/PngWriter.h"
 #include "format/RecordChecks.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/ResourceFinder.h"
 #include "world/QelgPanorama.h"

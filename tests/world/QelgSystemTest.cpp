@@ -9,7 +9,7 @@
 #include "files/FilesTestUtil.h"
 #include "format/RecordChecks.h"
 #include "graphics/PngWriter.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/ResourceFinder.h"
 #include "world/QelgSystemServices.h"

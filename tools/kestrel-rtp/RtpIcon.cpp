@@ -9,7 +9,7 @@
 
 #include "RtpCanvas.h"
 #include "graphics/PngWriter.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

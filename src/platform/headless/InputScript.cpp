@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 constexpr int kBoardWidth = 320, kBoardHeight = 240;

@@ -6,7 +6,7 @@
 #include "platform/MessageText.h"
 #include "platform/PlatformFolders.h"
 #include "platform/sdl/SdlKeys.h"
-#include "shell/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 
