@@ -5,6 +5,7 @@
 
 #include "shell/QelScene.h"
 #include "shell/Random.h"
+#include "shell/SceneNumbers.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class TBenchHost : public TSceneHost {
   int FramesBehind() override { return 0; }
   int MaxLag() const override { return 20; }
   void PollInput() override {}
-  int SceneNumber() const override { return 6; }
+  int SceneNumber() const override { return snTitle; }
   std::vector<uint16_t> Board;
   int BrightnessValue = 100;
 };
@@ -50,13 +51,13 @@ void Step(benchmark::State& state, int type) {
   state.SetItemsProcessed(state.iterations() * 41);  // steps
 }
 
-void BM_Dissolve(benchmark::State& state) { Step(state, 1); }
-void BM_Zoom(benchmark::State& state) { Step(state, 16); }
-void BM_Mosaic(benchmark::State& state) { Step(state, 17); }
-void BM_Wave(benchmark::State& state) { Step(state, 18); }
+void BM_Dissolve(benchmark::State& state) { Step(state, trDissolve); }
+void BM_Zoom(benchmark::State& state) { Step(state, trZoom); }
+void BM_Mosaic(benchmark::State& state) { Step(state, trMosaic); }
+void BM_Wave(benchmark::State& state) { Step(state, trWave); }
 void BM_CrossFade(benchmark::State& state) {
-  // Type 0 at full brightness is the cross-fade.
-  Step(state, 0);
+  // A fade at full brightness is the cross-fade.
+  Step(state, trFade);
 }
 
 BENCHMARK(BM_Dissolve);

@@ -20,6 +20,7 @@
 #include "shell/GameConfig.h"
 #include "shell/SceneHost.h"
 #include "shell/Singletons.h"
+#include "shell/TransitionKinds.h"
 #include "world/CharacterWorld.h"
 #include "world/QelgCharacter.h"
 #include "world/QelgMap.h"
@@ -197,17 +198,17 @@ void TQelFieldScene::ExecuteTransfer() {
   if (!TransferPending || Hero == nullptr || Hero->Leaving) return;
   CloseMessage();
   const bool wasErased = SceneHost().Brightness() == 0;
-  const int erase = HasQelgSystem() ? QelgSystem().Transition(TTransitionSlot::TeleportErase) : 20;
-  if (!wasErased && erase != 20) {
+  const int erase = HasQelgSystem() ? QelgSystem().Transition(TTransitionSlot::TeleportErase) : trNone;
+  if (!wasErased && erase != trNone) {
     Hero->ResetAnimation();
     EraseScreen(erase);
   }
   // Parallel events may request another transfer while one is carried out;
   // one that asks every pass would never let the frame end.
   for (int pass = 0; TransferPending && pass < kMaxTransferPasses; ++pass) PlaceHero();
-  // Transition 20 is none: the next frame simply shows the new place.
-  const int show = HasQelgSystem() ? QelgSystem().Transition(TTransitionSlot::TeleportShow) : 20;
-  if (!wasErased && show != 20) ShowScreen(show);
+  // No transition (trNone): the next frame simply shows the new place.
+  const int show = HasQelgSystem() ? QelgSystem().Transition(TTransitionSlot::TeleportShow) : trNone;
+  if (!wasErased && show != trNone) ShowScreen(show);
 }
 
 void TQelFieldScene::StartAt(int32_t mapId, int32_t x, int32_t y) {
@@ -248,8 +249,8 @@ int32_t TQelFieldScene::TerrainCondition(int32_t terrainId) {
 void TQelFieldScene::StartBattle() {
   CloseMessage();
   TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
-  const int teleportErase = system != nullptr ? system->Transition(TTransitionSlot::TeleportErase) : 20;
-  if (teleportErase != 20 && Hero != nullptr) Hero->ResetAnimation();
+  const int teleportErase = system != nullptr ? system->Transition(TTransitionSlot::TeleportErase) : trNone;
+  if (teleportErase != trNone && Hero != nullptr) Hero->ResetAnimation();
   DrawFrame();
   if (system != nullptr) {
     system->BattleReturnMusic = system->CurrentMusic;
@@ -262,7 +263,7 @@ void TQelFieldScene::StartBattle() {
   const bool erased = SceneHost().Brightness() == 0;
   if (Battle != nullptr) Battle->ScreenWasErased = erased;
   if (!erased) FlashScreen();
-  EraseScreen(system != nullptr ? system->Transition(TTransitionSlot::BattleStartErase) : 20);
+  EraseScreen(system != nullptr ? system->Transition(TTransitionSlot::BattleStartErase) : trNone);
   if (system != nullptr) system->SceneNumber = snBattle;
   if (Battle != nullptr && Battle->BattleCondition == 0) Battle->BattleCondition = TerrainCondition(Battle->TerrainID);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shell/Random.h"
+#include "shell/SceneNumbers.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ void TQelScene::FlashScreen() {
 
 void TQelScene::ShowScreen(int type) {
   TSceneHost& host = SceneHost();
-  if (type != 0) host.SetBrightness(100);
+  if (type != trFade) host.SetBrightness(100);
   TBoardView d = host.DisplayBoard();
   OldScreen.CopyFrom(d);
   Draw();
@@ -153,23 +154,23 @@ void TQelScene::EraseScreen(int type) {
 
 void TQelScene::Transition(bool showing, int type) {
   TSceneHost& host = SceneHost();
-  if (type == 0) {
+  if (type == trFade) {
     if (!showing) FadeOut(3);
     else if (host.Brightness() >= 100) CrossFade();
     else FadeIn(3);
     return;
   }
-  if (type == 19) {
+  if (type == trInstant) {
     NewScreen.CopyTo(host.DisplayBoard());
     host.Present();
     return;
   }
-  if (type >= 1 && type <= 3) PrepareDissolve(type);
+  if (type >= trDissolve && type <= trDissolveUp) PrepareDissolve(type);
   for (int i = 0; i <= 40; ++i) {
     TBoardView d = host.DisplayBoard();
-    if (type >= 1 && type <= 8) IncrementalStep(type, i, showing, d);
+    if (type >= trDissolve && type <= trOpeningRectangle) IncrementalStep(type, i, showing, d);
     if (!Lagging()) {
-      if (type >= 9 && type <= 18) FullRedrawStep(type, i, showing, d);
+      if (type >= trScrollUp && type <= trWave) FullRedrawStep(type, i, showing, d);
       host.Present();
     }
     host.WaitFrame();
@@ -178,8 +179,8 @@ void TQelScene::Transition(bool showing, int type) {
 
 void TQelScene::PrepareDissolve(int type) {
   const int n = static_cast<int>(DissolveOrder.size());
-  for (int p = 0; p < n; ++p) DissolveOrder[p] = static_cast<uint16_t>(type == 3 ? n - 1 - p : p);
-  if (type == 1) {
+  for (int p = 0; p < n; ++p) DissolveOrder[p] = static_cast<uint16_t>(type == trDissolveUp ? n - 1 - p : p);
+  if (type == trDissolve) {
     for (int p = 0; p < n; ++p) std::swap(DissolveOrder[p], DissolveOrder[Random(n)]);
   } else {
     for (int p = 800; p < 4000; ++p) std::swap(DissolveOrder[p], DissolveOrder[p - 800 + Random(1600)]);
@@ -189,9 +190,9 @@ void TQelScene::PrepareDissolve(int type) {
 void TQelScene::IncrementalStep(int type, int i, bool showing, const TBoardView& d) {
   const TScreenImage& n = NewScreen;
   switch (type) {
-    case 1:
-    case 2:
-    case 3:
+    case trDissolve:
+    case trDissolveDown:
+    case trDissolveUp:
       if (i < 40) {
         for (int k = 120 * i; k < 120 * i + 120; ++k) {
           int block = DissolveOrder[k];
@@ -199,24 +200,24 @@ void TQelScene::IncrementalStep(int type, int i, bool showing, const TBoardView&
         }
       }
       break;
-    case 4:
+    case trBlinds:
       for (int b = 0; b < 60; ++b) CopySame(n, 0, showing ? 8 * b + 7 - i / 5 : 8 * b + i / 5, W, 1, d);
       break;
-    case 5:
+    case trInterlacedRows:
       CopySame(n, 0, 6 * i, W, 3, d);
       CopySame(n, 0, 237 - 6 * i, W, 3, d);
       break;
-    case 6:
+    case trInterlacedColumns:
       CopySame(n, 8 * i, 0, 4, H, d);
       CopySame(n, 316 - 8 * i, 0, 4, H, d);
       break;
-    case 7:
+    case trClosingBorder:
       CopySame(n, 0, 3 * i, W, 3, d);
       CopySame(n, 0, 240 - 3 * i, W, 3, d);
       CopySame(n, 4 * i, 0, 4, H, d);
       CopySame(n, 320 - 4 * i, 0, 4, H, d);
       break;
-    case 8:
+    case trOpeningRectangle:
       CopySame(n, 160 - 4 * i, 120 - 3 * i, 8 * i, 6 * i, d);
       break;
     default:
@@ -228,23 +229,23 @@ void TQelScene::FullRedrawStep(int type, int i, bool showing, const TBoardView& 
   const TScreenImage& o = OldScreen;
   const TScreenImage& n = NewScreen;
   switch (type) {
-    case 9:
+    case trScrollUp:
       CopyAll(o, d, 0, -6 * i);
       CopyAll(n, d, 0, 240 - 6 * i);
       break;
-    case 10:
+    case trScrollDown:
       CopyAll(n, d, 0, 6 * i - 240);
       CopyAll(o, d, 0, 6 * i);
       break;
-    case 11:
+    case trScrollLeft:
       CopyAll(o, d, -8 * i, 0);
       CopyAll(n, d, 320 - 8 * i, 0);
       break;
-    case 12:
+    case trScrollRight:
       CopyAll(n, d, 8 * i - 320, 0);
       CopyAll(o, d, 8 * i, 0);
       break;
-    case 13:
+    case trVerticalSplit:
       if (showing) {
         CopyRect(n, 0, 0, W, 120, d, 0, 3 * i - 120);
         CopyRect(n, 0, 120, W, 120, d, 0, 240 - 3 * i);
@@ -255,7 +256,7 @@ void TQelScene::FullRedrawStep(int type, int i, bool showing, const TBoardView& 
         CopyRect(n, 0, 120 - 3 * i, W, 6 * i, d, 0, 120 - 3 * i);
       }
       break;
-    case 14:
+    case trHorizontalSplit:
       if (showing) {
         CopyRect(n, 0, 0, 160, H, d, 4 * i - 160, 0);
         CopyRect(n, 160, 0, 160, H, d, 320 - 4 * i, 0);
@@ -266,7 +267,7 @@ void TQelScene::FullRedrawStep(int type, int i, bool showing, const TBoardView& 
         CopyRect(n, 160 - 4 * i, 0, 8 * i, H, d, 160 - 4 * i, 0);
       }
       break;
-    case 15:
+    case trFourWaySplit:
       if (showing) {
         CopyAll(o, d, 0, 0);
         CopyRect(n, 0, 0, 160, 120, d, 4 * i - 160, 3 * i - 120);
@@ -281,8 +282,8 @@ void TQelScene::FullRedrawStep(int type, int i, bool showing, const TBoardView& 
         CopyRect(o, 160, 120, 160, 120, d, 160 + 4 * i, 120 + 3 * i);
       }
       break;
-    case 16: {
-      TScreenPoint c = SceneHost().SceneNumber() == 0 ? HeroScreenPosition() : TScreenPoint{160, 120};
+    case trZoom: {
+      TScreenPoint c = SceneHost().SceneNumber() == snField ? HeroScreenPosition() : TScreenPoint{160, 120};
       int sx, sy, sw, sh;
       const TScreenImage* s;
       if (showing) {
@@ -312,7 +313,7 @@ void TQelScene::FullRedrawStep(int type, int i, bool showing, const TBoardView& 
       }
       break;
     }
-    case 17: {
+    case trMosaic: {
       const TScreenImage& s = showing ? n : o;
       const int a = showing ? 41 - i : i + 1;
       const int off = Random(a) + a / 2;
@@ -325,7 +326,7 @@ void TQelScene::FullRedrawStep(int type, int i, bool showing, const TBoardView& 
       }
       break;
     }
-    case 18: {
+    case trWave: {
       const TScreenImage& s = showing ? n : o;
       const int a = showing ? 41 - i : i + 1;
       const auto& sine = SineTable();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "shell/SceneHost.h"
+#include "shell/TransitionKinds.h"
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 240;
@@ -44,6 +45,7 @@ class TQelScene {
   void DrawFrame();
   void FadeIn(double step);
   void FadeOut(double step);
+  // type: a transition kind (trFade ... trNone).
   void ShowScreen(int type);
   void EraseScreen(int type);
   // Two white flashes.

@@ -14,23 +14,11 @@
 #include "database/QelSound.h"
 #include "format/Catalog.h"
 #include "graphics/VesperSheet.h"
+#include "shell/SceneNumbers.h"
 
 class TQelSystem;
 class TQelSystemGraphic;
 class TQelgSystemServices;
-
-// Scene numbers.
-enum : uint8_t {
-  snField = 0,
-  snMenu = 1,
-  snBattle = 2,
-  snShop = 3,
-  snName = 4,
-  snSaveFile = 5,
-  snTitle = 6,
-  snGameOver = 7,
-  snDebug = 8,
-};
 
 // System music slots; the first seven are numbered as the event commands
 // number them, the title music (which no command changes) comes last.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/QelScene.h"
+#include "shell/SceneNumbers.h"
 
 class TFakeSceneHost : public TSceneHost {
  public:
@@ -31,7 +32,7 @@ class TFakeSceneHost : public TSceneHost {
 
   std::vector<uint16_t> Board;
   int CurrentBrightness = 100;
-  int Frames = 0, Presents = 0, Polls = 0, Lag = 0, Scene = 6;
+  int Frames = 0, Presents = 0, Polls = 0, Lag = 0, Scene = snTitle;
   std::vector<int> BrightnessPerFrame;
   std::function<void(int frame)> OnFrame;  // called at each frame wait, before counting it
 };

@@ -6,6 +6,7 @@
 #include "shell/FakeSceneHost.h"
 #include "shell/QelScene.h"
 #include "shell/Random.h"
+#include "shell/SceneNumbers.h"
 #include "shell/SimplePng.h"
 
 namespace {
@@ -71,7 +72,7 @@ class SceneTransition : public ::testing::Test {
 };
 
 TEST_F(SceneTransition, EveryWipeTakes41FramesAndEndsOnTheNewPicture) {
-  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) {
+  for (int type = trDissolve; type <= trMosaic; ++type) {
     SetUp();
     Host.Frames = 0;
     Scene.ShowScreen(type);
@@ -81,7 +82,7 @@ TEST_F(SceneTransition, EveryWipeTakes41FramesAndEndsOnTheNewPicture) {
 }
 
 TEST_F(SceneTransition, ErasingEndsBlackAtBrightnessZero) {
-  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+  for (int type = trDissolve; type <= trFourWaySplit; ++type) {
     SetUp();
     Host.Frames = 0;
     Host.OnFrame = [&](int f) {
@@ -96,21 +97,21 @@ TEST_F(SceneTransition, ErasingEndsBlackAtBrightnessZero) {
 }
 
 TEST_F(SceneTransition, InstantAndWaitOnlyTypes) {
-  Scene.ShowScreen(19);
+  Scene.ShowScreen(trInstant);
   EXPECT_EQ(Host.Frames, 0);
   EXPECT_EQ(Host.Presents, 1);
   EXPECT_TRUE(IsPicture(NewPixel));
 
   SetUp();
   Host.Frames = 0;
-  Scene.ShowScreen(20);
+  Scene.ShowScreen(trNone);
   EXPECT_EQ(Host.Frames, 41);
   EXPECT_TRUE(IsPicture(OldPixel));  // changes nothing
 }
 
 TEST_F(SceneTransition, FadeFromBlackTakes34FramesOfThreePercent) {
   Host.CurrentBrightness = 0;
-  Scene.ShowScreen(0);
+  Scene.ShowScreen(trFade);
   ASSERT_EQ(Host.Frames, 34);
   EXPECT_EQ(Host.BrightnessPerFrame.front(), 3);
   EXPECT_EQ(Host.BrightnessPerFrame[32], 99);
@@ -138,7 +139,7 @@ TEST_F(SceneTransition, FlashIsTwentyFramesFromWhite) {
 }
 
 TEST_F(SceneTransition, CrossFadeAtFullBrightness) {
-  std::vector<uint16_t> mid = ShowAndCapture(0, 20);
+  std::vector<uint16_t> mid = ShowAndCapture(trFade, 20);
   EXPECT_EQ(Host.Frames, 41);
   // Step 20: h = 256 - trunc(6.4 * 20) = 128. Red over yellow: red stays 31;
   // green (128 * 0 + 129 * 63) div 256 = 31; blue 0.
@@ -150,14 +151,14 @@ TEST_F(SceneTransition, CrossFadeAtFullBrightness) {
 
 TEST_F(SceneTransition, HandComputedPixels) {
   // Scroll up, step 10: the old picture moved up 60 rows, the new one below it.
-  std::vector<uint16_t> s = ShowAndCapture(9, 10);
+  std::vector<uint16_t> s = ShowAndCapture(trScrollUp, 10);
   EXPECT_EQ(s[0 * kScreenWidth + 200], OldPixel(200, 60));
   EXPECT_EQ(s[179 * kScreenWidth + 10], OldPixel(10, 239));
   EXPECT_EQ(s[180 * kScreenWidth + 20], NewPixel(20, 0));
 
   // Opening rectangle, step 20: (80, 60, 160, 120) of the new picture so far.
   SetUp();
-  s = ShowAndCapture(8, 20);
+  s = ShowAndCapture(trOpeningRectangle, 20);
   EXPECT_EQ(s[60 * kScreenWidth + 80], NewPixel(80, 60));
   EXPECT_EQ(s[59 * kScreenWidth + 80], OldPixel(80, 59));
   EXPECT_EQ(s[179 * kScreenWidth + 239], NewPixel(239, 179));
@@ -166,7 +167,7 @@ TEST_F(SceneTransition, HandComputedPixels) {
   // Zoom about the screen centre, step 20: X = 9600 div 60 = 160, Y = 6880
   // div 60 = 114, so the source is (80, 54, 160, 120) of the new picture.
   SetUp();
-  s = ShowAndCapture(16, 20);
+  s = ShowAndCapture(trZoom, 20);
   EXPECT_EQ(s[0], NewPixel(80, 54));
   EXPECT_EQ(s[239 * kScreenWidth + 319], NewPixel(239, 173));
   EXPECT_EQ(s[100 * kScreenWidth + 100], NewPixel(80 + 50, 54 + 50));
@@ -174,18 +175,18 @@ TEST_F(SceneTransition, HandComputedPixels) {
   // Wave, step 20 (strength 21): row 0 uses sine index (16 x 21) mod 256 = 80;
   // trunc(42 sin(80 pi / 128)) = 38, so the row moves left by 38.
   SetUp();
-  s = ShowAndCapture(18, 20);
+  s = ShowAndCapture(trWave, 20);
   EXPECT_EQ(s[0], NewPixel(38, 0));
   EXPECT_EQ(s[281], NewPixel(319, 0));
   EXPECT_EQ(s[282], 0);
 }
 
 TEST_F(SceneTransition, ZoomOnTheMapCentresOnTheHero) {
-  Host.Scene = 0;
+  Host.Scene = snField;
   SetHeroScreenPositionHook([] { return TScreenPoint{40, 40}; });
   // Step 20: X = (2*40*20 + 3200) div 60 = 80, Y = (2*32*20 + 2400) div 60 = 61;
   // source (clamp(0), clamp(1)) = (0, 1).
-  std::vector<uint16_t> s = ShowAndCapture(16, 20);
+  std::vector<uint16_t> s = ShowAndCapture(trZoom, 20);
   SetHeroScreenPositionHook(nullptr);
   EXPECT_EQ(s[0], NewPixel(0, 1));
   EXPECT_EQ(s[239 * kScreenWidth + 319], NewPixel(159, 120));
@@ -193,26 +194,26 @@ TEST_F(SceneTransition, ZoomOnTheMapCentresOnTheHero) {
 
 TEST_F(SceneTransition, ZoomEmptySourceDrawsNothing) {
   // The first showing step and the last erasing step have a 0 x 0 source.
-  std::vector<uint16_t> first = ShowAndCapture(16, 0);
+  std::vector<uint16_t> first = ShowAndCapture(trZoom, 0);
   for (int x : {0, 200}) EXPECT_EQ(first[130 * kScreenWidth + x], OldPixel(x, 130));
 }
 
 TEST_F(SceneTransition, LaggingSkipsDrawingButWipesStillComplete) {
   Host.Lag = 10;
-  Scene.ShowScreen(1);
+  Scene.ShowScreen(trDissolve);
   EXPECT_EQ(Host.Presents, 0);
   EXPECT_EQ(Host.Frames, 41);
   EXPECT_TRUE(IsPicture(NewPixel));
 
   SetUp();
-  Scene.ShowScreen(11);  // a full-redraw type shows nothing while lagging
+  Scene.ShowScreen(trScrollLeft);  // a full-redraw type shows nothing while lagging
   EXPECT_TRUE(IsPicture(OldPixel));
 }
 
 TEST_F(SceneTransition, DissolveOrderFollowsTheSeed) {
-  std::vector<uint16_t> a = ShowAndCapture(1, 20);
+  std::vector<uint16_t> a = ShowAndCapture(trDissolve, 20);
   SetUp();
-  std::vector<uint16_t> b = ShowAndCapture(1, 20);
+  std::vector<uint16_t> b = ShowAndCapture(trDissolve, 20);
   EXPECT_EQ(a, b);
   // After 21 steps 2520 of the 4800 blocks are new.
   int fresh = 0;
@@ -226,7 +227,7 @@ TEST_F(SceneTransition, DissolveOrderFollowsTheSeed) {
 }
 
 TEST_F(SceneTransition, TopToBottomDissolveStartsAtTheTop) {
-  std::vector<uint16_t> s = ShowAndCapture(2, 5);  // 720 blocks, all from the first 2400
+  std::vector<uint16_t> s = ShowAndCapture(trDissolveDown, 5);  // 720 blocks, all from the first 2400
   int fresh = 0, freshBottom = 0;
   for (int k = 0; k < 4800; ++k) {
     int x = 4 * (k % 80), y = 4 * (k / 80);
@@ -270,13 +271,13 @@ TEST_P(SceneTransitionGolden, MatchesTheCheckedPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneTransitionGolden,
-                         ::testing::Values(TGolden{"dissolve1_show_step20.png", 1, 20, false},
-                                           TGolden{"blinds4_show_step17.png", 4, 17, false},
-                                           TGolden{"split15_erase_step13.png", 15, 13, true},
-                                           TGolden{"zoom16_show_step20.png", 16, 20, false},
-                                           TGolden{"mosaic17_show_step30.png", 17, 30, false},
-                                           TGolden{"wave18_erase_step12.png", 18, 12, true},
-                                           TGolden{"crossfade0_show_step10.png", 0, 10, false}),
+                         ::testing::Values(TGolden{"dissolve1_show_step20.png", trDissolve, 20, false},
+                                           TGolden{"blinds4_show_step17.png", trBlinds, 17, false},
+                                           TGolden{"split15_erase_step13.png", trFourWaySplit, 13, true},
+                                           TGolden{"zoom16_show_step20.png", trZoom, 20, false},
+                                           TGolden{"mosaic17_show_step30.png", trMosaic, 30, false},
+                                           TGolden{"wave18_erase_step12.png", trWave, 12, true},
+                                           TGolden{"crossfade0_show_step10.png", trFade, 10, false}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace
