@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
 #include "shell/Singletons.h"
 #include "world/QelgSystem.h"
 
@@ -34,3 +36,6 @@ TQelgBattleRoster* BattleRoster() { return gRoster; }
 void SetBattleRoster(TQelgBattleRoster* roster) { gRoster = roster; }
 
 uint8_t CurrentSceneNumber() { return HasQelgSystem() ? QelgSystem().SceneNumber : static_cast<uint8_t>(snField); }
+
+const TQelItemItem* ItemRecord(int32_t id) { return id > 0 && HasDataBase() ? QelItem().Find(id) : nullptr; }
+const TQelSkillItem* SkillRecord(int32_t id) { return id > 0 && HasDataBase() ? QelSkill().Find(id) : nullptr; }

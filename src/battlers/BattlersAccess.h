@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+class TQelItemItem;
+class TQelSkillItem;
 class TQelgPartyInfo;
 class TQelgPlayer;
 class TQelgUnitItem;
@@ -62,3 +64,8 @@ void SetBattleRoster(TQelgBattleRoster* roster);
 
 // The scene number of the system state (the field scene without one).
 uint8_t CurrentSceneNumber();
+
+// The database's item and skill records: nullptr for an ID below 1, a
+// record that does not exist, or no database.
+const TQelItemItem* ItemRecord(int32_t id);
+const TQelSkillItem* SkillRecord(int32_t id);

@@ -15,8 +15,6 @@
 
 namespace {
 
-const TQelItemItem* ItemOf(int32_t id) { return id > 0 && HasDataBase() ? QelItem().Find(id) : nullptr; }
-
 bool IsNormalSkill(const TQelSkillItem& skill) { return skill.Type == TQelSkillItem::Normal || skill.IsSubset(); }
 
 }  // namespace
@@ -210,7 +208,7 @@ void TQelgPartyInfo::LoseItem(int32_t itemId, int32_t n) {
 }
 
 void TQelgPartyInfo::UseItemOnce(int32_t itemId) {
-  const TQelItemItem* item = ItemOf(itemId);
+  const TQelItemItem* item = ItemRecord(itemId);
   if (item == nullptr || item->Uses <= 0 || item->InvokesSkill) return;
   const int32_t position = FindEntry(itemId);
   if (position < 0) return;
@@ -243,7 +241,7 @@ int32_t TQelgPartyInfo::EquippedCount(int32_t itemId) const {
 bool TQelgPartyInfo::HasItem(int32_t itemId) const { return ItemCount(itemId) > 0 || EquippedCount(itemId) > 0; }
 
 bool TQelgPartyInfo::CanUseItem(int32_t itemId) const {
-  const TQelItemItem* item = ItemOf(itemId);
+  const TQelItemItem* item = ItemRecord(itemId);
   if (item == nullptr) return false;
   const TQelSkillItem* skill = item->SkillId > 0 ? QelSkill().Find(item->SkillId) : nullptr;
   using K = TQelItemItem::TKind;

@@ -22,9 +22,6 @@ int32_t Clamp64(int64_t value, int64_t low, int64_t high) {
   return static_cast<int32_t>(std::clamp(value, low, high));
 }
 
-const TQelItemItem* ItemOf(int32_t id) { return id > 0 && HasDataBase() ? QelItem().Find(id) : nullptr; }
-const TQelSkillItem* SkillOf(int32_t id) { return id > 0 && HasDataBase() ? QelSkill().Find(id) : nullptr; }
-
 bool IsArmourKind(const TQelItemItem& item) { return item.Kind >= TItemKind::Shield && item.Kind <= TItemKind::Accessory; }
 bool IsTwoHandedWeapon(const TQelItemItem* item) {
   return item != nullptr && item->Kind == TItemKind::Weapon && item->TwoHanded != 0;
@@ -104,13 +101,13 @@ void TQelgPlayerItem::Reset() {
   StrongDefence = hero->StrongDefence;
 
   for (const TQelPlayerLearningItem& entry : hero->Skills) {
-    if (entry.Level <= Level && SkillOf(entry.SkillId) != nullptr) LearnSkill(entry.SkillId);
+    if (entry.Level <= Level && SkillRecord(entry.SkillId) != nullptr) LearnSkill(entry.SkillId);
   }
 
   std::array<int32_t, kSlots> initial{};
   for (int32_t slot = 0; slot < kSlots; ++slot) initial[static_cast<size_t>(slot)] = hero->InitialEquipmentAt(slot);
   if (initial[0] != 0 && initial[1] != 0 &&
-      (IsTwoHandedWeapon(ItemOf(initial[0])) || IsTwoHandedWeapon(ItemOf(initial[1])))) {
+      (IsTwoHandedWeapon(ItemRecord(initial[0])) || IsTwoHandedWeapon(ItemRecord(initial[1])))) {
     initial[1] = 0;
   }
   for (int32_t slot = 0; slot < kSlots; ++slot) {
@@ -214,7 +211,7 @@ int32_t TQelgPlayerItem::MaxLevel() const {
 void TQelgPlayerItem::LearnFromList(int32_t fromLevel, int32_t toLevel, bool levelOneToo, bool showMessages) {
   auto consider = [&](int32_t at, int32_t skillId) {
     if (!((fromLevel < at && at <= toLevel) || (levelOneToo && at == 1))) return;
-    const TQelSkillItem* skill = SkillOf(skillId);
+    const TQelSkillItem* skill = SkillRecord(skillId);
     if (skill == nullptr || HasSkill(skillId)) return;
     LearnSkill(skillId);
     if (showMessages) Queue(skill->Name + QelVocabulary().Term(37));
@@ -311,7 +308,7 @@ int32_t TQelgPlayerItem::CurveValue(int32_t parameter) const { return Growth().C
 
 const TQelItemItem* TQelgPlayerItem::ItemInSlot(int32_t slot) const {
   if (slot < 0 || slot >= kSlots) return nullptr;
-  return ItemOf(Equipment[static_cast<size_t>(slot)]);
+  return ItemRecord(Equipment[static_cast<size_t>(slot)]);
 }
 
 int32_t TQelgPlayerItem::EquipmentSum(int32_t (*value)(const TQelItemItem&)) const {
@@ -346,7 +343,7 @@ template <class F>
 int64_t OneWeaponSum(const TQelgPlayerItem& hero, F&& value) {
   int64_t sum = 0;
   for (int32_t slot = 0; slot < TQelgPlayerItem::kSlots; ++slot) {
-    const TQelItemItem* item = ItemOf(hero.EquipmentAt(slot));
+    const TQelItemItem* item = ItemRecord(hero.EquipmentAt(slot));
     if (item == nullptr) continue;
     const bool counts = slot >= 2 || IsArmourKind(*item) || (slot == hero.AttackingSlot && item->Kind == TItemKind::Weapon);
     if (counts) sum += value(*item);
@@ -415,13 +412,13 @@ int32_t TQelgPlayerItem::ArmourConditionResistance(int32_t conditionId) const {
 
 namespace {
 const TQelItemItem* AttackingWeapon(const TQelgPlayerItem& hero) {
-  const TQelItemItem* item = ItemOf(hero.EquipmentAt(std::clamp(hero.AttackingSlot, 0, 1)));
+  const TQelItemItem* item = ItemRecord(hero.EquipmentAt(std::clamp(hero.AttackingSlot, 0, 1)));
   return item != nullptr && item->Kind == TItemKind::Weapon ? item : nullptr;
 }
 template <class F>
 bool AnyEquipped(const TQelgPlayerItem& hero, bool armour, F&& flag) {
   for (int32_t slot = 0; slot < TQelgPlayerItem::kSlots; ++slot) {
-    const TQelItemItem* item = ItemOf(hero.EquipmentAt(slot));
+    const TQelItemItem* item = ItemRecord(hero.EquipmentAt(slot));
     if (item == nullptr) continue;
     const bool kindMatches = armour ? IsArmourKind(*item) : item->Kind == TItemKind::Weapon;
     if (kindMatches && flag(*item)) return true;
@@ -482,10 +479,19 @@ bool TQelgPlayerItem::MayUse(const TQelItemItem& item) const {
 }
 
 bool TQelgPlayerItem::CanUseItem(int32_t itemId) const {
-  const TQelItemItem* item = ItemOf(itemId);
+  const TQelItemItem* item = ItemRecord(itemId);
   if (item == nullptr) return false;
   if (item->Kind != TItemKind::Medicine && !MayUse(*item)) return false;
   return HasQelgPartyInfo() && QelgPartyInfo().CanUseItem(itemId);
+}
+
+int32_t TQelgPlayerItem::AttackAnimationId() const {
+  if (const TQelItemItem* weapon = AttackingWeapon(*this)) return weapon->AnimationId;
+  if (EquipmentAt(0) == 0 && TwoWeapons) {
+    const TQelItemItem* second = ItemInSlot(1);
+    if (second != nullptr && second->Kind == TItemKind::Weapon) return second->AnimationId;
+  }
+  return DataHero().UnarmedAnimation;
 }
 
 // --- Equipment.
@@ -515,7 +521,7 @@ bool TQelgPlayerItem::CanEquip(int32_t slot, int32_t itemId) const {
   assert(slot >= 0 && slot < kSlots);
   if (slot < 0 || slot >= kSlots) return false;
   if (itemId == 0) return true;
-  const TQelItemItem* item = ItemOf(itemId);
+  const TQelItemItem* item = ItemRecord(itemId);
   if (item == nullptr || itemId > 0xFFFF) return false;
   return MayUse(*item) && KindFitsSlot(*item, slot, TwoWeapons);
 }
@@ -547,7 +553,7 @@ void TQelgPlayerItem::TakeOff(int32_t slot) {
   if (id == 0) return;
   if (HasQelgPartyInfo()) QelgPartyInfo().GainItem(id, 1);
   Equipment[static_cast<size_t>(slot)] = 0;
-  const TQelItemItem* item = ItemOf(id);
+  const TQelItemItem* item = ItemRecord(id);
   if (item == nullptr || !IsArmourKind(*item) || item->InflictsConditions != 1) return;
   for (int32_t c = 1; c <= item->ConditionCount; ++c) {
     if (item->HasCondition(c)) RemoveCondition(c);
@@ -585,7 +591,7 @@ int32_t TQelgPlayerItem::EquippableCount(int32_t slot) const {
   if (!HasQelgPartyInfo() || slot < 0 || slot >= kSlots) return count;
   const TQelgPartyInfo& party = QelgPartyInfo();
   for (int32_t p = 0; p < party.ItemEntryCount; ++p) {
-    const TQelItemItem* item = ItemOf(party.ItemIdAt(p));
+    const TQelItemItem* item = ItemRecord(party.ItemIdAt(p));
     if (item != nullptr && MayUse(*item) && KindFitsSlot(*item, slot, TwoWeapons)) ++count;
   }
   return count;
@@ -595,7 +601,7 @@ int32_t TQelgPlayerItem::EquippableAt(int32_t slot, int32_t n) const {
   if (!HasQelgPartyInfo() || slot < 0 || slot >= kSlots || n < 0) return 0;
   const TQelgPartyInfo& party = QelgPartyInfo();
   for (int32_t p = 0; p < party.ItemEntryCount; ++p) {
-    const TQelItemItem* item = ItemOf(party.ItemIdAt(p));
+    const TQelItemItem* item = ItemRecord(party.ItemIdAt(p));
     if (item != nullptr && MayUse(*item) && KindFitsSlot(*item, slot, TwoWeapons) && n-- == 0) return item->ID;
   }
   return 0;
@@ -758,7 +764,7 @@ void TQelgPlayerItem::FillBattleItems() {
     for (int32_t p = 0; p < party.ItemEntryCount; ++p) add(party.ItemIdAt(p), party.ItemCountAt(p));
   }
   for (uint16_t id : Equipment) {
-    const TQelItemItem* item = ItemOf(id);
+    const TQelItemItem* item = ItemRecord(id);
     if (item != nullptr && item->InvokesSkill) add(id, 1);
   }
   BattleItemCount = static_cast<int32_t>(BattleItemIds.size());
@@ -770,333 +776,6 @@ int32_t TQelgPlayerItem::BattleItemAt(int32_t position) const {
 
 int32_t TQelgPlayerItem::BattleItemCountAt(int32_t position) const {
   return position >= 0 && position < BattleItemCount ? BattleItemCounts[static_cast<size_t>(position)] : 0;
-}
-
-// --- Poses.
-
-int32_t TQelgPlayerItem::BattlerAnimationId() const {
-  return BattlerAnimation != 0 ? BattlerAnimation : DataHero().BattlerAnimation;
-}
-
-int32_t TQelgPlayerItem::PoseIndexFor(int32_t poseNumber) const {
-  int32_t index = 0;
-  switch (poseNumber) {
-    case 1: index = Facing == 1 ? 2 : 1; break;
-    case 2: index = Facing == 1 ? 1 : 2; break;
-    case 3: index = 1; break;
-    case 4:
-    case 12: index = 8; break;
-    case 5: {
-      index = 3;
-      if (const TQelSkillItem* skill = SkillOf(Action.SkillId)) {
-        if (const TQelCBADataItem* data = skill->BattleData.Find(ID)) index = data->PoseIndex;
-      }
-      break;
-    }
-    case 6: index = 11; break;
-    case 7: index = 4; break;
-    case 8: index = 5; break;
-    case 9: {
-      const TQelStatusItem* status = HasDataBase() ? QelStatus().Find(MostImportantCondition()) : nullptr;
-      index = status != nullptr ? status->PoseIndex : 0;
-      break;
-    }
-    case 10: index = 7; break;
-    case 13:
-    case 16: index = 9; break;
-    case 14: index = 10; break;
-    default: index = 0; break;
-  }
-  return std::clamp(index, 0, kPoses - 1);
-}
-
-int32_t TQelgPlayerItem::StripFrame(int32_t poseNumber, int32_t n, int32_t attackSpeed) {
-  n = std::max(n, 0);
-  static constexpr int32_t kHurt[4] = {0, 1, 2, 2};
-  static constexpr int32_t kCycle[4] = {0, 1, 2, 1};
-  switch (poseNumber) {
-    case 1:
-    case 2: return std::min(2, n / std::max(attackSpeed, 1));
-    case 8: return kHurt[(n / 20) % 4];
-    case 10: return std::min(2, n / 20);
-    default: return kCycle[(n / 20) % 4];
-  }
-}
-
-void TQelgPlayerItem::RecomputePose() {
-  if (Hp == 0) {
-    Pose = 7;
-  } else if (MostImportantCondition() != 0) {
-    Pose = 9;
-  } else {
-    Pose = PoseRequest;
-  }
-}
-
-int32_t TQelgPlayerItem::AttackAnimationId() const {
-  if (const TQelItemItem* weapon = AttackingWeapon(*this)) return weapon->AnimationId;
-  if (EquipmentAt(0) == 0 && TwoWeapons) {
-    const TQelItemItem* second = ItemInSlot(1);
-    if (second != nullptr && second->Kind == TItemKind::Weapon) return second->AnimationId;
-  }
-  return DataHero().UnarmedAnimation;
-}
-
-// --- Battle graphics.
-
-namespace {
-
-// Pictures of one loading pass, each file read once.
-class TPictureCache {
- public:
-  const TVesperSheet* Get(const std::string& name, const char* folder) {
-    if (name.empty()) return nullptr;
-    for (auto& [key, sheet] : Sheets) {
-      if (key == std::string(folder) + "/" + name) return sheet.get();
-    }
-    auto sheet = std::make_unique<TVesperSheet>();
-    const TBattlersHooks& hooks = BattlersHooks();
-    if (hooks.LoadPicture) hooks.LoadPicture(*sheet, name, folder);
-    Sheets.emplace_back(std::string(folder) + "/" + name, std::move(sheet));
-    return Sheets.back().second.get();
-  }
-
- private:
-  std::vector<std::pair<std::string, std::unique_ptr<TVesperSheet>>> Sheets;
-};
-
-// The strip of a picture at y, or an empty sheet when the picture has none.
-std::unique_ptr<TVesperSheet> CutStrip(const TVesperSheet* picture, int64_t y, int width, int height, bool mirrored) {
-  auto strip = std::make_unique<TVesperSheet>();
-  strip->Transparent = true;
-  if (picture == nullptr || y < 0 || y >= picture->Height() || picture->Width() <= 0) return strip;
-  strip->SetSize(width, height);
-  strip->Clear();
-  strip->Palette = picture->Palette;
-  strip->Draw(0, 0, *picture, TVesperRect::Sized(0, static_cast<int>(y), width, height));
-  // Three frames in reverse order, each mirrored: the whole strip mirrored.
-  if (mirrored) strip->MirrorHorizontal();
-  strip->UpdateColors();
-  return strip;
-}
-
-}  // namespace
-
-void TQelgPlayerItem::LoadBattleGraphics() {
-  FreeBattleGraphics();
-  const TQelAnimation2Item* set = QelAnimation2().Find(BattlerAnimationId());
-  TPictureCache pictures;
-  PoseSheets.resize(2 * kPoses);
-  for (int32_t i = 0; i < kPoses; ++i) {
-    const TQelBattleMyCharacterItem* pose = set != nullptr ? set->Poses.ItemAt(i) : nullptr;
-    const bool strip = pose != nullptr && pose->IsAnimation == 0;
-    const TVesperSheet* picture = strip ? pictures.Get(pose->FileName, "BattleCharSet") : nullptr;
-    const int64_t y = strip ? int64_t{48} * pose->Index : -1;
-    PoseSheets[static_cast<size_t>(i)] = CutStrip(picture, y, 144, 48, false);
-    PoseSheets[static_cast<size_t>(i + kPoses)] = CutStrip(picture, y, 144, 48, true);
-  }
-  for (int32_t hand = 0; hand < 2; ++hand) {
-    const TQelItemItem* weapon = ItemInSlot(hand);
-    const TQelCBADataItem* data =
-        weapon != nullptr && weapon->Kind == TItemKind::Weapon ? weapon->BattleData.Find(ID) : nullptr;
-    const TQelCBAWeaponItem* image =
-        data != nullptr && set != nullptr && data->WeaponIndex >= 0 ? set->Weapons.ItemAt(data->WeaponIndex) : nullptr;
-    const TVesperSheet* picture = image != nullptr ? pictures.Get(image->FileName, "BattleWeapon") : nullptr;
-    const int64_t y = image != nullptr ? int64_t{64} * image->Index : -1;
-    WeaponSheets[static_cast<size_t>(hand * 2)] = CutStrip(picture, y, 192, 64, false);
-    WeaponSheets[static_cast<size_t>(hand * 2 + 1)] = CutStrip(picture, y, 192, 64, true);
-    const TQelCBAWeaponItem* shot =
-        data != nullptr && data->Ranged && set != nullptr ? set->Weapons.ItemAt(data->ProjectileIndex) : nullptr;
-    const TVesperSheet* shotPicture = shot != nullptr ? pictures.Get(shot->FileName, "BattleWeapon") : nullptr;
-    ProjectileSheets[static_cast<size_t>(hand)] =
-        CutStrip(shotPicture, shot != nullptr ? int64_t{64} * shot->Index : -1, 192, 64, false);
-  }
-}
-
-void TQelgPlayerItem::FreeBattleGraphics() {
-  PoseSheets.clear();
-  for (auto& sheet : WeaponSheets) sheet.reset();
-  for (auto& sheet : ProjectileSheets) sheet.reset();
-}
-
-const TVesperSheet* TQelgPlayerItem::PoseSheet(int32_t index) const {
-  return index >= 0 && static_cast<size_t>(index) < PoseSheets.size() ? PoseSheets[static_cast<size_t>(index)].get()
-                                                                         : nullptr;
-}
-
-const TVesperSheet* TQelgPlayerItem::WeaponSheet(int32_t hand, bool mirrored) const {
-  return hand == 0 || hand == 1 ? WeaponSheets[static_cast<size_t>(hand * 2 + (mirrored ? 1 : 0))].get() : nullptr;
-}
-
-const TVesperSheet* TQelgPlayerItem::ProjectileSheet(int32_t hand) const {
-  return hand == 0 || hand == 1 ? ProjectileSheets[static_cast<size_t>(hand)].get() : nullptr;
-}
-
-// --- Automatic action.
-
-namespace {
-
-struct TTargets {
-  std::vector<TQelgUnitItem*> Monsters;
-  std::vector<TQelgUnitItem*> Party;
-  int32_t FirstLivingMonster = -1;
-};
-
-double AllyRating(const TQelgPlayerItem& user, const TQelSkillItem& skill, const TQelgUnitItem& target,
-                  const TQelgBattleRoster* roster) {
-  if (!target.IsAlive()) return skill.HasCondition(TQelgUnitItem::kDeath) ? skill.Power / 1000.0 + 1.0 : 0.0;
-  if (!skill.AffectsHp) return 0.0;
-  const double maxHp = std::max(1, target.MaxHp());
-  const double damage = roster != nullptr ? roster->SkillDamage(user, target, skill.ID) : 0;
-  double r = std::min(damage, maxHp - target.Hp) / maxHp;
-  if (user.MaxSp() > 0) r -= 0.125 * (static_cast<double>(skill.SpCostFor(user.MaxSp())) / user.MaxSp());
-  return std::max(r, 0.0);
-}
-
-double EnemyRating(const TQelgPlayerItem& user, const TQelSkillItem& skill, const TQelgUnitItem& target, bool first,
-                   const TQelgBattleRoster* roster) {
-  if (!target.IsAlive() || !skill.AffectsHp) return 0.0;
-  const double hp = target.Hp;
-  const double damage = roster != nullptr ? roster->SkillDamage(user, target, skill.ID) : 0;
-  double r = std::min(damage, hp) / hp;
-  if (r == 1.0) r = 1.5;
-  if (user.MaxSp() > 0) r -= 0.25 * (static_cast<double>(skill.SpCostFor(user.MaxSp())) / user.MaxSp());
-  r = std::max(r, 0.0);
-  if (first) r = r * 1.5 + 0.5;
-  return r;
-}
-
-// Best rating over targets and its position (the first on ties), or the sum.
-struct TRated {
-  double Value = 0;
-  int32_t Best = 0;
-};
-
-template <class F>
-TRated RateOver(const std::vector<TQelgUnitItem*>& targets, bool sum, F&& rate) {
-  TRated result;
-  double best = -1;
-  for (size_t i = 0; i < targets.size(); ++i) {
-    const double r = targets[i] != nullptr ? rate(*targets[i], static_cast<int32_t>(i)) : 0.0;
-    if (sum) result.Value += r;
-    if (r > best) {
-      best = r;
-      result.Best = static_cast<int32_t>(i);
-    }
-  }
-  if (!sum) result.Value = std::max(best, 0.0);
-  return result;
-}
-
-}  // namespace
-
-void TQelgPlayerItem::ChooseAction() {
-  Action.Clear();
-  if (!CanAct()) return;
-  const TQelgBattleRoster* roster = BattleRoster();
-  TTargets targets;
-  if (roster != nullptr) {
-    for (int32_t i = 0; i < roster->MonsterCount(); ++i) {
-      TQelgUnitItem* monster = roster->MonsterAt(i);
-      targets.Monsters.push_back(monster);
-      if (targets.FirstLivingMonster < 0 && monster != nullptr && monster->IsAlive()) targets.FirstLivingMonster = i;
-    }
-  }
-  int32_t selfPosition = 0;
-  if (HasQelgPartyInfo()) {
-    const TQelgPartyInfo& party = QelgPartyInfo();
-    for (int32_t p = 0; p < party.MemberCount; ++p) {
-      targets.Party.push_back(party.Member(p));
-      if (party.MemberId(p) == ID) selfPosition = p;
-    }
-  }
-
-  if (AttacksEnemiesAtRandom()) {
-    Action.Kind = TQelgUnitActItem::Basic;
-    Action.BasicKind = TQelgUnitActItem::Attack;
-    Action.TargetKind = TQelgUnitActItem::OneMonster;
-    Action.TargetIndex = Random(static_cast<int32_t>(targets.Monsters.size()));
-    return;
-  }
-  if (AttacksAlliesAtRandom()) {
-    Action.Kind = TQelgUnitActItem::Basic;
-    Action.BasicKind = TQelgUnitActItem::Attack;
-    Action.TargetKind = TQelgUnitActItem::OneHero;
-    Action.TargetIndex = Random(static_cast<int32_t>(targets.Party.size()));
-    return;
-  }
-
-  double bestSkill = 0;
-  int32_t bestSkillId = 0;
-  int32_t bestSkillTarget = 0;
-  for (uint16_t skillId : Skills) {
-    const TQelSkillItem* skill = SkillOf(skillId);
-    if (skill == nullptr || !(skill->Type == TQelSkillItem::Normal || skill->IsSubset()) || !CanUseSkill(skillId)) {
-      continue;
-    }
-    TRated rated;
-    auto enemy = [&](const TQelgUnitItem& t, int32_t i) {
-      return EnemyRating(*this, *skill, t, i == targets.FirstLivingMonster, roster);
-    };
-    auto ally = [&](const TQelgUnitItem& t, int32_t) { return AllyRating(*this, *skill, t, roster); };
-    switch (skill->Scope) {
-      case TQelSkillItem::OneEnemy: rated = RateOver(targets.Monsters, false, enemy); break;
-      case TQelSkillItem::AllEnemies: rated = RateOver(targets.Monsters, true, enemy); break;
-      case TQelSkillItem::User: rated.Value = AllyRating(*this, *skill, *this, roster); break;
-      case TQelSkillItem::OneAlly: rated = RateOver(targets.Party, false, ally); break;
-      case TQelSkillItem::WholeParty: rated = RateOver(targets.Party, true, ally); break;
-      default: break;
-    }
-    double rating = rated.Value;
-    if (rating > 0) rating += Random(100) / 100.0;
-    if (rating > bestSkill) {
-      bestSkill = rating;
-      bestSkillId = skillId;
-      bestSkillTarget = rated.Best;
-    }
-  }
-
-  const TRated attack = RateOver(targets.Monsters, false, [&](const TQelgUnitItem& t, int32_t i) {
-    if (!t.IsAlive()) return 0.0;
-    const double hp = t.Hp;
-    const double damage = roster != nullptr ? roster->AttackDamage(*this, t) : 0;
-    double r = std::min(damage, hp) / hp;
-    if (r == 1.0) r = 1.5;
-    if (i == targets.FirstLivingMonster) r = r * 1.5 + 0.5;
-    if (r > 0) r = Random(100) / 100.0 + r * 1.5;
-    return r;
-  });
-
-  if (attack.Value >= bestSkill || bestSkillId == 0) {
-    Action.Kind = TQelgUnitActItem::Basic;
-    Action.BasicKind = TQelgUnitActItem::Attack;
-    if (AttacksAll()) {
-      Action.TargetKind = TQelgUnitActItem::AllMonsters;
-    } else {
-      Action.TargetKind = TQelgUnitActItem::OneMonster;
-      Action.TargetIndex = attack.Best;
-    }
-    return;
-  }
-  const TQelSkillItem& skill = *SkillOf(bestSkillId);
-  Action.Kind = TQelgUnitActItem::Skill;
-  Action.SkillId = bestSkillId;
-  switch (skill.Scope) {
-    case TQelSkillItem::OneEnemy:
-      Action.TargetKind = TQelgUnitActItem::OneMonster;
-      Action.TargetIndex = bestSkillTarget;
-      break;
-    case TQelSkillItem::AllEnemies: Action.TargetKind = TQelgUnitActItem::AllMonsters; break;
-    case TQelSkillItem::User:
-      Action.TargetKind = TQelgUnitActItem::OneHero;
-      Action.TargetIndex = selfPosition;
-      break;
-    case TQelSkillItem::OneAlly:
-      Action.TargetKind = TQelgUnitActItem::OneHero;
-      Action.TargetIndex = bestSkillTarget;
-      break;
-    default: Action.TargetKind = TQelgUnitActItem::AllHeroes; break;
-  }
 }
 
 // --- The table of heroes.

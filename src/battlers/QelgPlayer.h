@@ -1,7 +1,9 @@
 // The running hero records: one per hero of the database, each a battler
 // that also keeps what the hero owns across the game (name and title,
 // sprite and face overrides, level and experience, bonuses, skills,
-// equipment, class, battle commands and flags).
+// equipment, class, battle commands and flags). The poses and battle
+// pictures are in QelgPlayerGraphics.cpp, the automatic action choice in
+// QelgPlayerAction.cpp.
 #pragma once
 
 #include <array>
