@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "database/QelItem.h"
 #include "database/QelMonster.h"
 #include "database/QelSkill.h"
@@ -20,7 +21,7 @@ TQelEventScriptList LongScript(int32_t seed) {
     TQelEventScriptLine& line = script.Add();
     line.Indent = i % 3;
     if (i % 4 == 0) {
-      line.Code = 10110;
+      line.Code = kCmdShowMessage;
       line.Text = "\x82\xa0\x82\xa2\x82\xa4 a message line of the script " + std::to_string(seed + i);
     } else {
       line.Code = 10000 + (i * 37) % 3000;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "battlers/QelgPartyInfo.h"
+#include "database/EventCodes.h"
 #include "database/EventCommands.h"
 #include "script/ScriptHost.h"
 #include "script/Scripter.h"
@@ -34,15 +35,15 @@ TQelEventScriptLine Line(int32_t code, int32_t indent, std::vector<int32_t> args
 // loop { v1 += 1; v2 = v1 * 3; v3 = v2 mod 7; v4 -= v3 } as the editor writes it.
 TQelEventScriptList VariableLoop() {
   TQelEventScriptList list;
-  list.Add(Line(12210, 0, {}));
-  list.Add(Line(10220, 1, {0, 1, 1, 1, 0, 1}));
-  list.Add(Line(10220, 1, {0, 2, 2, 0, 1, 1}));
-  list.Add(Line(10220, 1, {0, 2, 2, 3, 0, 3}));
-  list.Add(Line(10220, 1, {0, 3, 3, 0, 1, 2}));
-  list.Add(Line(10220, 1, {0, 3, 3, 5, 0, 7}));
-  list.Add(Line(10220, 1, {0, 4, 4, 2, 1, 3}));
+  list.Add(Line(kCmdLoop, 0, {}));
+  list.Add(Line(kCmdChangeVariables, 1, {0, 1, 1, 1, 0, 1}));
+  list.Add(Line(kCmdChangeVariables, 1, {0, 2, 2, 0, 1, 1}));
+  list.Add(Line(kCmdChangeVariables, 1, {0, 2, 2, 3, 0, 3}));
+  list.Add(Line(kCmdChangeVariables, 1, {0, 3, 3, 0, 1, 2}));
+  list.Add(Line(kCmdChangeVariables, 1, {0, 3, 3, 5, 0, 7}));
+  list.Add(Line(kCmdChangeVariables, 1, {0, 4, 4, 2, 1, 3}));
   list.Add(Line(0, 1, {}));
-  list.Add(Line(22210, 0, {}));
+  list.Add(Line(kCmdLoopEnd, 0, {}));
   list.Add(Line(0, 0, {}));
   return list;
 }

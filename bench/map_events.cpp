@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/ChipSet.h"
+#include "database/EventCodes.h"
 #include "database/EventPage.h"
 #include "database/MapEvent.h"
 #include "files/MapUnit.h"
@@ -74,7 +75,7 @@ void BM_MapEventsFrame(benchmark::State& state) {
       page.MoveType = static_cast<uint8_t>(1 + (id + n) % 6);
       page.MoveRoute.Add(TQelgCharacter::rcMoveRandom);
       page.MoveRoute.Add(TQelgCharacter::rcMoveTowardHero);
-      page.Script.Add().Code = 10110;
+      page.Script.Add().Code = kCmdShowMessage;
       page.Condition.Flags = n == 0 ? 0 : TQelEventCondition::kSwitchA;
       page.Condition.SwitchAID = n;
     }

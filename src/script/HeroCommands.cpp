@@ -9,6 +9,7 @@
 #include "battlers/QelgPartyInfo.h"
 #include "battlers/QelgPlayer.h"
 #include "database/DataBaseAccess.h"
+#include "database/EventCodes.h"
 #include "database/QelItem.h"
 #include "script/ScriptHost.h"
 #include "shell/Random.h"
@@ -74,7 +75,7 @@ void ChangeParty(TScripter& s, TFrame&, const TLine& line) {
 
 // --- The hero family.
 
-// Experience (10410) and levels (10420): gain with or without the level-up
+// Experience (kCmdChangeExperience) and levels (kCmdChangeLevel): gain with or without the level-up
 // messages, or lose.
 template <void (TQelgPlayerItem::*Gain)(int32_t, bool), void (TQelgPlayerItem::*Lose)(int32_t)>
 void ChangeGrowth(TScripter& s, TFrame&, const TLine& line) {
@@ -253,20 +254,20 @@ int32_t EquipSlotFor(const TQelgPlayerItem& hero, const TQelItemItem& item) {
 }
 
 void AddHeroScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {
-  add(10330, ChangeParty);
-  add(10410, ChangeGrowth<&TQelgPlayerItem::GainExp, &TQelgPlayerItem::LoseExp>);
-  add(10420, ChangeGrowth<&TQelgPlayerItem::GainLevels, &TQelgPlayerItem::LoseLevels>);
-  add(10430, ChangeParameter);
-  add(10440, ChangeSkills);
-  add(10450, ChangeEquipment);
-  add(10460, ChangeHp);
-  add(10470, ChangeSp);
-  add(10480, ChangeCondition);
-  add(10490, FullRecovery);
-  add(10500, SimulatedAttack);
-  add(10610, ChangeHeroName);
-  add(10620, ChangeHeroTitle);
-  add(10630, ChangeHeroSprite);
-  add(10640, ChangeHeroFace);
-  add(10650, ChangeVehicleSprite);
+  add(kCmdChangeParty, ChangeParty);
+  add(kCmdChangeExperience, ChangeGrowth<&TQelgPlayerItem::GainExp, &TQelgPlayerItem::LoseExp>);
+  add(kCmdChangeLevel, ChangeGrowth<&TQelgPlayerItem::GainLevels, &TQelgPlayerItem::LoseLevels>);
+  add(kCmdChangeParameter, ChangeParameter);
+  add(kCmdChangeSkills, ChangeSkills);
+  add(kCmdChangeEquipment, ChangeEquipment);
+  add(kCmdChangeHp, ChangeHp);
+  add(kCmdChangeSp, ChangeSp);
+  add(kCmdChangeCondition, ChangeCondition);
+  add(kCmdFullRecovery, FullRecovery);
+  add(kCmdSimulatedAttack, SimulatedAttack);
+  add(kCmdChangeHeroName, ChangeHeroName);
+  add(kCmdChangeHeroTitle, ChangeHeroTitle);
+  add(kCmdChangeHeroSprite, ChangeHeroSprite);
+  add(kCmdChangeHeroFace, ChangeHeroFace);
+  add(kCmdChangeVehicleSprite, ChangeVehicleSprite);
 }

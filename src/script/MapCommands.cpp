@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/EventCodes.h"
 #include "script/ScriptAccess.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptSceneHooks.h"
@@ -20,11 +21,6 @@ namespace {
 using TLine = TQelEventScriptLine;
 using TFrame = TQelgScriptData;
 using TScripter = TQelgBaseScripter;
-
-constexpr int32_t kHeroCode = 10001;
-constexpr int32_t kBoatCode = 10002;
-constexpr int32_t kAirshipCode = 10004;
-constexpr int32_t kThisEventCode = 10005;
 
 TQelgParty* Hero() { return HasQelgParty() ? &QelgParty() : nullptr; }
 TQelgMap* Map() { return HasQelgMap() ? &QelgMap() : nullptr; }
@@ -240,27 +236,27 @@ TQelgCharacter* CharacterByCode(int32_t code, const TQelgScriptData& frame) {
 }
 
 void AddMapScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {
-  add(10810, Transfer);
-  add(10820, MemoriseLocation);
-  add(10830, RecallLocation);
-  add(10840, RideOrLeave);
-  add(10850, SetVehicleLocation);
-  add(10860, SetEventLocation);
-  add(10870, SwapEventLocations);
-  add(10910, GetTerrain);
-  add(10920, GetEvent);
-  add(11810, TeleportDestination);
-  add(11830, EscapePoint);
-  add(11710, ChangeTileset);
-  add(11720, ChangePanorama);
-  add(11740, EncounterRate);
-  add(11750, SubstituteTiles);
-  add(10680, SystemGraphic);
-  add(10690, ScreenTransition);
-  add(11820, AccessFlag<&TQelgSystem::TeleportAllowed>);
-  add(11840, AccessFlag<&TQelgSystem::EscapeAllowed>);
-  add(11930, AccessFlag<&TQelgSystem::SaveAllowed>);
-  add(11960, AccessFlag<&TQelgSystem::MenuAllowed>);
+  add(kCmdTransfer, Transfer);
+  add(kCmdMemoriseLocation, MemoriseLocation);
+  add(kCmdRecallLocation, RecallLocation);
+  add(kCmdRideOrLeave, RideOrLeave);
+  add(kCmdSetVehicleLocation, SetVehicleLocation);
+  add(kCmdSetEventLocation, SetEventLocation);
+  add(kCmdSwapEventLocations, SwapEventLocations);
+  add(kCmdGetTerrain, GetTerrain);
+  add(kCmdGetEvent, GetEvent);
+  add(kCmdTeleportDestination, TeleportDestination);
+  add(kCmdEscapePoint, EscapePoint);
+  add(kCmdChangeTileset, ChangeTileset);
+  add(kCmdChangePanorama, ChangePanorama);
+  add(kCmdEncounterRate, EncounterRate);
+  add(kCmdSubstituteTiles, SubstituteTiles);
+  add(kCmdSystemGraphic, SystemGraphic);
+  add(kCmdScreenTransition, ScreenTransition);
+  add(kCmdTeleportAccess, AccessFlag<&TQelgSystem::TeleportAllowed>);
+  add(kCmdEscapeAccess, AccessFlag<&TQelgSystem::EscapeAllowed>);
+  add(kCmdSaveAccess, AccessFlag<&TQelgSystem::SaveAllowed>);
+  add(kCmdMenuAccess, AccessFlag<&TQelgSystem::MenuAllowed>);
   AddMoveScriptCommands(add);
   AddSceneScriptCommands(add);
 }

@@ -1,6 +1,7 @@
 #include "script/MediaCommands.h"
 
 #include "audio/AudioHarmony.h"
+#include "database/EventCodes.h"
 #include "database/QelSound.h"
 #include "graphics/VesperDraw.h"
 #include "script/ScriptHost.h"
@@ -132,12 +133,12 @@ TQelgMediaServices& MediaServices() {
 }
 
 void AddMediaScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {
-  add(11510, PlayMusicCommand);
-  add(11520, FadeOutMusicCommand);
-  add(11530, MemoriseMusic);
-  add(11540, PlayMemorisedMusic);
-  add(11550, PlaySoundCommand);
-  add(11560, PlayMovieCommand);
-  add(10660, SystemMusicCommand);
-  add(10670, SystemSoundCommand);
+  add(kCmdPlayMusic, PlayMusicCommand);
+  add(kCmdFadeOutMusic, FadeOutMusicCommand);
+  add(kCmdMemoriseMusic, MemoriseMusic);
+  add(kCmdPlayMemorisedMusic, PlayMemorisedMusic);
+  add(kCmdPlaySound, PlaySoundCommand);
+  add(kCmdPlayMovie, PlayMovieCommand);
+  add(kCmdSystemMusic, SystemMusicCommand);
+  add(kCmdSystemSound, SystemSoundCommand);
 }

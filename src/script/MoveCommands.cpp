@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "database/EventCodes.h"
 #include "script/MapCommands.h"
 #include "world/QelgCharacter.h"
 #include "world/QelgMap.h"
@@ -15,8 +16,6 @@ using TLine = TQelEventScriptLine;
 using TFrame = TQelgScriptData;
 using TScripter = TQelgBaseScripter;
 
-constexpr int32_t kHeroCode = 10001;
-constexpr int32_t kAirshipCode = 10004;
 constexpr int32_t kRouteStart = 4;
 
 TQelgParty* Hero() { return HasQelgParty() ? &QelgParty() : nullptr; }
@@ -79,10 +78,10 @@ void PanScreen(TScripter& s, TFrame&, const TLine& line) {
 }  // namespace
 
 void AddMoveScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {
-  add(11310, HeroVisibility);
-  add(11320, FlashCharacter);
-  add(11330, MoveRoute);
-  add(11340, WaitAllMovement);
-  add(11350, StopAllMovement);
-  add(11060, PanScreen);
+  add(kCmdHeroVisibility, HeroVisibility);
+  add(kCmdFlashCharacter, FlashCharacter);
+  add(kCmdMoveRoute, MoveRoute);
+  add(kCmdWaitAllMovement, WaitAllMovement);
+  add(kCmdStopAllMovement, StopAllMovement);
+  add(kCmdPanScreen, PanScreen);
 }

@@ -7,6 +7,7 @@
 #include "audio/AudioHarmony.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
+#include "database/EventCodes.h"
 #include "database/QelGround.h"
 #include "script/MapCommands.h"
 #include "script/ScriptHost.h"
@@ -197,14 +198,14 @@ void ReturnToTitle(TScripter& s, TFrame&, const TLine&) {
 }  // namespace
 
 void AddSceneScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {
-  add(11010, EraseScreen);
-  add(11020, ShowScreen);
-  add(10710, Battle);
-  add(10720, Shop);
-  add(10740, NameEntry);
-  add(11910, OpenSaveScreen);
-  add(11950, OpenMenu);
-  add(12310, EndEventProcessing);
-  add(12420, GameOver);
-  add(12510, ReturnToTitle);
+  add(kCmdEraseScreen, EraseScreen);
+  add(kCmdShowScreen, ShowScreen);
+  add(kCmdBattle, Battle);
+  add(kCmdShop, Shop);
+  add(kCmdNameEntry, NameEntry);
+  add(kCmdOpenSaveScreen, OpenSaveScreen);
+  add(kCmdOpenMenu, OpenMenu);
+  add(kCmdEndEventProcessing, EndEventProcessing);
+  add(kCmdGameOver, GameOver);
+  add(kCmdReturnToTitle, ReturnToTitle);
 }

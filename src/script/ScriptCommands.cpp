@@ -5,6 +5,7 @@
 
 #include "battlers/QelgPartyInfo.h"
 #include "database/CommonEvent.h"
+#include "database/EventCodes.h"
 #include "script/ScriptHost.h"
 #include "platform/Errors.h"
 #include "shell/Random.h"
@@ -15,16 +16,6 @@ namespace {
 using TLine = TQelEventScriptLine;
 using TFrame = TQelgScriptData;
 using TScripter = TQelgBaseScripter;
-
-constexpr int32_t kMessageLine = 20110;
-constexpr int32_t kChoices = 10140;
-constexpr int32_t kChoiceCase = 20140;
-constexpr int32_t kNumberInput = 10150;
-constexpr int32_t kLabel = 12110;
-constexpr int32_t kLoop = 12210;
-constexpr int32_t kLoopEnd = 22210;
-constexpr int32_t kCommentLine = 22410;
-constexpr int32_t kThisEvent = 10005;
 
 TQelgSystem& System(TScripter& s) { return s.Host().System(); }
 int32_t Variable(TScripter& s, int32_t id) { return System(s).GetVariable(id); }
@@ -67,7 +58,7 @@ int32_t ChoiceCaseCount(const TQelEventScriptList& script, int32_t index) {
   for (int32_t at = index + 1; const TLine* line = script.Line(at); ++at) {
     if (line->Indent < opener->Indent) break;
     if (line->Indent > opener->Indent) continue;
-    if (line->Code != kChoiceCase) break;
+    if (line->Code != kCmdChoiceCase) break;
     ++count;
   }
   return count;
@@ -81,7 +72,7 @@ void AddChoices(TScripter& s, TFrame& frame, int32_t index) {
   for (int32_t at = index + 1; const TLine* line = frame.Script.Line(at); ++at) {
     if (line->Indent < opener.Indent) break;
     if (line->Indent > opener.Indent) continue;
-    if (line->Code != kChoiceCase || line->Arg(0) < 0 || line->Arg(0) > 3) break;
+    if (line->Code != kCmdChoiceCase || line->Arg(0) < 0 || line->Arg(0) > 3) break;
     host.AddChoice(line->Text);
   }
   s.WaitMessage = true;
@@ -98,17 +89,17 @@ void ShowMessage(TScripter& s, TFrame& frame, const TLine& line) {
   host.OpenMessage();
   host.AddMessageLine(line.Text);
   while (const TLine* next = frame.Script.Line(frame.CommandIndex)) {
-    if (next->Code != kMessageLine) break;
+    if (next->Code != kCmdMessageLine) break;
     host.AddMessageLine(next->Text);
     ++frame.CommandIndex;
   }
   s.WaitMessage = true;
   const TLine* next = frame.Script.Line(frame.CommandIndex);
   if (next == nullptr) return;
-  if (next->Code == kChoices) {
+  if (next->Code == kCmdShowChoices) {
     const int32_t cases = ChoiceCaseCount(frame.Script, frame.CommandIndex) - (next->Arg(0) == 5 ? 1 : 0);
     if (cases + host.MessageLineCount() <= 4) AddChoices(s, frame, frame.CommandIndex++);
-  } else if (next->Code == kNumberInput && host.MessageLineCount() < 4) {
+  } else if (next->Code == kCmdNumberInput && host.MessageLineCount() < 4) {
     ++frame.CommandIndex;
     NumberInputInto(s, *next);
   }
@@ -224,7 +215,7 @@ void ConditionalBranch(TScripter& s, TFrame& frame, const TLine& line) {
 
 void JumpToLabel(TScripter&, TFrame& frame, const TLine& line) {
   for (int32_t at = 0; const TLine* label = frame.Script.Line(at); ++at) {
-    if (label->Code == kLabel && label->Arg(0) == line.Arg(0)) {
+    if (label->Code == kCmdLabel && label->Arg(0) == line.Arg(0)) {
       frame.CommandIndex = at + 1;
       return;
     }
@@ -234,7 +225,7 @@ void JumpToLabel(TScripter&, TFrame& frame, const TLine& line) {
 void LoopEnd(TScripter&, TFrame& frame, const TLine& line) {
   for (int32_t at = frame.CommandIndex - 2; at >= 0; --at) {
     const TLine* loop = frame.Script.Line(at);
-    if (loop->Code == kLoop && loop->Indent == line.Indent) {
+    if (loop->Code == kCmdLoop && loop->Indent == line.Indent) {
       frame.CommandIndex = at + 1;
       return;
     }
@@ -248,7 +239,7 @@ void BreakLoop(TScripter&, TFrame& frame, const TLine&) {
       frame.CommandIndex = at;
       return;
     }
-    if (script.Line(at)->Code == kLoopEnd) {
+    if (script.Line(at)->Code == kCmdLoopEnd) {
       frame.CommandIndex = at + 1;
       return;
     }
@@ -269,7 +260,7 @@ void CallEvent(TScripter& s, TFrame& frame, const TLine& line) {
   }
   int32_t eventId = kind == 1 ? line.Arg(1) : Variable(s, line.Arg(1));
   const int32_t page = kind == 1 ? line.Arg(2) : Variable(s, line.Arg(2));
-  if (eventId == kThisEvent) eventId = frame.EventId;
+  if (eventId == kThisEventCode) eventId = frame.EventId;
   TQelEventScriptList script;
   s.Host().EventPageScript(eventId, page, script);
   s.PushFrame(eventId, std::move(script));
@@ -277,7 +268,7 @@ void CallEvent(TScripter& s, TFrame& frame, const TLine& line) {
 
 void Comment(TScripter&, TFrame& frame, const TLine&) {
   while (const TLine* next = frame.Script.Line(frame.CommandIndex)) {
-    if (next->Code != kCommentLine) break;
+    if (next->Code != kCmdCommentLine) break;
     ++frame.CommandIndex;
   }
 }
@@ -479,33 +470,33 @@ int32_t ApplyVariableOperation(int32_t value, int32_t op, int32_t operand) {
 }
 
 void AddCoreScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {
-  add(10110, ShowMessage);
-  add(10120, MessageOptions);
-  add(10130, Face);
-  add(10140, ShowChoices);
-  add(kChoiceCase, ChoiceCase);
-  add(10150, NumberInput);
-  add(10730, Inn);
-  add(20730, CaseLine<0>);
-  add(20731, CaseLine<1>);
-  add(20710, CaseLine<0>);
-  add(20711, CaseLine<1>);
-  add(20712, CaseLine<2>);
-  add(20720, CaseLine<0>);
-  add(20721, CaseLine<1>);
-  add(12010, ConditionalBranch);
-  add(22010, CaseLine<1>);
-  add(12120, JumpToLabel);
-  add(kLoopEnd, LoopEnd);
-  add(12220, BreakLoop);
-  add(12320, EraseEvent);
-  add(12330, CallEvent);
-  add(12410, Comment);
-  add(11410, Wait);
-  add(11610, KeyInput);
-  add(10210, ChangeSwitches);
-  add(10220, ChangeVariables);
-  add(10230, ChangeTimer);
-  add(10310, ChangeMoney);
-  add(10320, ChangeItems);
+  add(kCmdShowMessage, ShowMessage);
+  add(kCmdMessageOptions, MessageOptions);
+  add(kCmdFace, Face);
+  add(kCmdShowChoices, ShowChoices);
+  add(kCmdChoiceCase, ChoiceCase);
+  add(kCmdNumberInput, NumberInput);
+  add(kCmdInn, Inn);
+  add(kCmdInnStayed, CaseLine<0>);
+  add(kCmdInnDeclined, CaseLine<1>);
+  add(kCmdBattleWon, CaseLine<0>);
+  add(kCmdBattleEscaped, CaseLine<1>);
+  add(kCmdBattleDefeated, CaseLine<2>);
+  add(kCmdShopTraded, CaseLine<0>);
+  add(kCmdShopNotTraded, CaseLine<1>);
+  add(kCmdConditionalBranch, ConditionalBranch);
+  add(kCmdElse, CaseLine<1>);
+  add(kCmdJumpToLabel, JumpToLabel);
+  add(kCmdLoopEnd, LoopEnd);
+  add(kCmdBreakLoop, BreakLoop);
+  add(kCmdEraseEvent, EraseEvent);
+  add(kCmdCallEvent, CallEvent);
+  add(kCmdComment, Comment);
+  add(kCmdWait, Wait);
+  add(kCmdKeyInput, KeyInput);
+  add(kCmdChangeSwitches, ChangeSwitches);
+  add(kCmdChangeVariables, ChangeVariables);
+  add(kCmdChangeTimer, ChangeTimer);
+  add(kCmdChangeMoney, ChangeMoney);
+  add(kCmdChangeItems, ChangeItems);
 }

@@ -2,6 +2,7 @@
 // vehicles, from the live world objects.
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
+#include "database/EventCodes.h"
 #include "database/EventCommands.h"
 #include "database/EventPage.h"
 #include "database/MapEvent.h"
@@ -18,11 +19,6 @@
 #include "world/WorldAccess.h"
 
 namespace {
-
-constexpr int32_t kHeroCode = 10001;
-constexpr int32_t kBoatCode = 10002;
-constexpr int32_t kAirshipCode = 10004;
-constexpr int32_t kThisEventCode = 10005;
 
 TQelgMap* Map() { return CharacterWorld().Map(); }
 TQelgParty* Hero() { return HasQelgParty() ? &QelgParty() : nullptr; }

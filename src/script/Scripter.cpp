@@ -6,6 +6,7 @@
 
 #include "battlers/QelgPartyInfo.h"
 #include "database/CommonEvent.h"
+#include "database/EventCodes.h"
 #include "files/BindingRows.h"
 #include "input/MultiInput.h"
 #include "script/HeroCommands.h"
@@ -36,12 +37,12 @@ constinit std::array<bool, kCodeLimit> Impure{};
 
 bool IsPlainCore(int32_t code) {
   switch (code) {
-    case 10210: case 10220:                      // switches, variables
-    case 12010: case 22010:                      // conditional branch, else
-    case 12120: case 22210: case 12220:          // jump, loop end, break
-    case 12410:                                  // comment
-    case 20710: case 20711: case 20712:          // battle results
-    case 20720: case 20721: case 20730: case 20731:  // shop and inn results
+    case kCmdChangeSwitches: case kCmdChangeVariables:
+    case kCmdConditionalBranch: case kCmdElse:
+    case kCmdJumpToLabel: case kCmdLoopEnd: case kCmdBreakLoop:
+    case kCmdComment:
+    case kCmdBattleWon: case kCmdBattleEscaped: case kCmdBattleDefeated:
+    case kCmdShopTraded: case kCmdShopNotTraded: case kCmdInnStayed: case kCmdInnDeclined:
       return true;
     default:
       return false;
@@ -79,7 +80,8 @@ constinit TChoiceRelay RelayCell{};
 TChoiceRelay& Relay() { return RelayCell; }
 
 bool IsMessageCode(int32_t code) {
-  return code >= 10110 && code <= 10150 && code % 10 == 0;
+  return code == kCmdShowMessage || code == kCmdMessageOptions || code == kCmdFace || code == kCmdShowChoices ||
+         code == kCmdNumberInput;
 }
 
 }  // namespace
@@ -378,7 +380,7 @@ bool TQelgBaseScripter::Step() {
 bool TQelgBaseScripter::PlainReady() const {
   // Step's own waits are all clear and no choice or inn result is pending.
   return !EndOnEscape && !WaitAllMovement && !WaitKeyInput && !WaitAnyKey && !InnSlot.Valid() &&
-         RelayCell.Owner != this && Host().System().SceneNumber == 0;
+         RelayCell.Owner != this && Host().System().SceneNumber == snField;
 }
 
 template <typename TStop>
@@ -502,7 +504,7 @@ void TQelgScripter::Update() {
     if (MeasureTime) ++TimeCount;
     const bool ran = Step();
     ++steps;
-    if (!ran || system.SceneNumber != 0) return;
+    if (!ran || system.SceneNumber != snField) return;
   }
 }
 
@@ -570,7 +572,7 @@ void TQelgRegularScripter::RunParallel() {
     if (!ran || ResetPending || Stack.Empty()) return;
     const TQelgScriptData& top = *Stack.Top();
     if (top.EventId != 0 && !host.EventActive(top.EventId)) return;
-    if (host.System().SceneNumber != 0) return;
+    if (host.System().SceneNumber != snField) return;
     if (Stack.Count() == 1 && top.CommandIndex == 0) return;
   }
 }

@@ -17,6 +17,7 @@
 #include "audio/MidiSynth.h"
 #include "database/CommonEvent.h"
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "files/SaveData.h"
@@ -171,14 +172,14 @@ TEST_F(AudioRun, MidiWaveAndMp3SoundInTurnAndTheFadeEndsInSilence) {
   // 0 s: a click marks the start; the song plays its one note.
   // 1.5 s: the bell; 2.5 s: the MP3 tune; 4 s: a fade-out of one second.
   TScriptBuilder b;
-  b.Cmd(11550, {100, 100, 50}, "Click")
-      .Cmd(11510, {0, 100, 100, 50}, "Song")
+  b.Cmd(kCmdPlaySound, {100, 100, 50}, "Click")
+      .Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Song")
       .Wait(15)
-      .Cmd(11550, {100, 100, 50}, "Bell")
+      .Cmd(kCmdPlaySound, {100, 100, 50}, "Bell")
       .Wait(10)
-      .Cmd(11510, {0, 100, 100, 50}, "Tune")
+      .Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Tune")
       .Wait(15)
-      .Cmd(11520, {1000})
+      .Cmd(kCmdFadeOutMusic, {1000})
       .Wait(20);
   Run(b, 420);
   if (HasFatalFailure()) return;
@@ -214,11 +215,11 @@ TEST_F(AudioRun, ScriptsSeeTheMusicLoopAndItsPosition) {
   // one and a half. Then the MIDI song's position in ticks half a second in
   // (960 ticks a second once the synthesiser's start-up of 0.14 s is over).
   TScriptBuilder b;
-  b.Cmd(11510, {0, 100, 100, 50}, "Tune").Wait(5);
+  b.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Tune").Wait(5);
   b.If({9}).SetVar(1, 0, 1).Else().SetVar(1, 0, 2).End();
   b.Wait(10);
   b.If({9}).SetVar(2, 0, 1).Else().SetVar(2, 0, 2).End();
-  b.Cmd(11510, {0, 100, 100, 50}, "Song").Wait(5).Cmd(10220, {0, 3, 3, 0, 7, 8});
+  b.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Song").Wait(5).Cmd(kCmdChangeVariables, {0, 3, 3, 0, 7, 8});
   Run(b, 180);
   if (HasFatalFailure()) return;
   TQelgSystem system;
@@ -237,7 +238,7 @@ TEST_F(AudioRun, AMovieStopsWaveMusicAndStartsItAgain) {
   // silence, so the tone returns at 0.6 s.
   Root.Write("Game/Music/Hum.wav", ToneWave(440, 0.7, 0.3));
   TScriptBuilder b;
-  b.Cmd(11510, {0, 100, 100, 50}, "Hum").Wait(6).Cmd(11560, {0, 0, 0, 320, 240}, "Intro").Wait(10);
+  b.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Hum").Wait(6).Cmd(kCmdPlayMovie, {0, 0, 0, 320, 240}, "Intro").Wait(10);
   Run(b, 120);
   if (HasFatalFailure()) return;
   EXPECT_GT(Peak(0.0, 0.3), 0.1f) << "the music before the movie";

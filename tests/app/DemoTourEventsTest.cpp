@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/DemoTourRun.h"
+#include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "shell/SimplePng.h"
@@ -86,7 +87,7 @@ TEST_F(DemoTourEvents, TheInnChargesTenCoinsForANight) {
   // In front of the counter, with 50 coins in the purse.
   StartAt(3, 11, 8);
   TQelEventScriptLine gold;
-  gold.Code = 10310;
+  gold.Code = kCmdChangeMoney;
   gold.Args = {0, 0, 50};
   Prepend(3, 1, gold);
   // Face the innkeeper across the counter, ask, stay; the night lasts at most

@@ -16,6 +16,7 @@
 #include "database/CommonEvent.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
+#include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "files/SaveData.h"
@@ -88,13 +89,13 @@ class HeroRun : public ::testing::Test {
       line.Text = text;
       for (int32_t a : args) line.Args.push_back(a);
     };
-    add(12010, 0, {0, 1, 1});  // switch 1 is OFF
+    add(kCmdConditionalBranch, 0, {0, 1, 1});  // switch 1 is OFF
     for (const TCommand& command : commands) {
       add(command.Line.front(), 1, std::vector<int32_t>(command.Line.begin() + 1, command.Line.end()), command.Text);
     }
-    add(10210, 1, {0, 1, 1, 0});  // switch 1 ON
+    add(kCmdChangeSwitches, 1, {0, 1, 1, 0});  // switch 1 ON
     add(0, 1, {});
-    add(22011, 0, {});
+    add(kCmdBranchEnd, 0, {});
     event.Script.Add();
     WriteBytes("Game/Kestrel.qdb", Db.SaveToBytes());
   }
@@ -133,16 +134,16 @@ class HeroRun : public ::testing::Test {
 
 TEST_F(HeroRun, AutomaticEventChangesTheLeaderAndTheSaveHoldsIt) {
   AutomaticEvent({
-      {10320, 0, 0, kSword, 0, 1},     // gain a sword
-      {10320, 0, 0, kMail, 0, 1},      // gain a mail
-      {10420, 1, 1, 0, 0, 4, 0},       // hero 1 gains 4 levels: level 5
-      {10410, 0, 0, 0, 0, 300, 0},     // the party gains 300 experience
-      {10450, 1, 1, 0, 0, kSword},     // wear the sword (slot 0)
-      {10450, 1, 1, 0, 0, kMail},      // and the mail (slot 2)
-      {10430, 1, 1, 0, 2, 0, 3},       // attack bonus +3
-      {10460, 1, 1, 1, 0, 25, 0},      // 25 damage
-      {10470, 1, 1, 1, 0, 4},          // 4 SP lost
-      {10450, 1, 1, 1, 9},             // remove slot 9: nothing
+      {kCmdChangeItems, 0, 0, kSword, 0, 1},     // gain a sword
+      {kCmdChangeItems, 0, 0, kMail, 0, 1},      // gain a mail
+      {kCmdChangeLevel, 1, 1, 0, 0, 4, 0},       // hero 1 gains 4 levels: level 5
+      {kCmdChangeExperience, 0, 0, 0, 0, 300, 0},     // the party gains 300 experience
+      {kCmdChangeEquipment, 1, 1, 0, 0, kSword},     // wear the sword (slot 0)
+      {kCmdChangeEquipment, 1, 1, 0, 0, kMail},      // and the mail (slot 2)
+      {kCmdChangeParameter, 1, 1, 0, 2, 0, 3},       // attack bonus +3
+      {kCmdChangeHp, 1, 1, 1, 0, 25, 0},      // 25 damage
+      {kCmdChangeSp, 1, 1, 1, 0, 4},          // 4 SP lost
+      {kCmdChangeEquipment, 1, 1, 1, 9},             // remove slot 9: nothing
   });
   ASSERT_EQ(RunKestrel("--frames 90 --seed 3 --save-on-exit 1"), 0) << Root.Read("err.txt");
 
@@ -173,11 +174,11 @@ TEST_F(HeroRun, NamesSpritesAndFacesReachTheSave) {
     GTEST_SKIP() << "no run-time package beside the program";
   Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Hero Quest\n");
   AutomaticEvent({
-      {{10610, 1}, "Rowan"},
-      {{10620, 1}, "Ranger"},
-      {{10630, 1, 2, 1}, "People"},
-      {{10640, 1, 5}, "People"},
-      {{10650, 0, 3}, "Vehicle"},
+      {{kCmdChangeHeroName, 1}, "Rowan"},
+      {{kCmdChangeHeroTitle, 1}, "Ranger"},
+      {{kCmdChangeHeroSprite, 1, 2, 1}, "People"},
+      {{kCmdChangeHeroFace, 1, 5}, "People"},
+      {{kCmdChangeVehicleSprite, 0, 3}, "Vehicle"},
   });
   ASSERT_EQ(RunKestrel("--frames 90 --save-on-exit 1"), 0) << Root.Read("err.txt");
   TQelgPlayer heroes;
@@ -207,7 +208,7 @@ TEST_F(HeroRun, LevelUpMessagesReachTheMessageWindow) {
   Db.System.SystemGraphic = "System";
   for (int32_t messages : {0, 1}) {
     SCOPED_TRACE(messages);
-    AutomaticEvent({{10420, 1, 1, 0, 0, 4, messages}});
+    AutomaticEvent({{kCmdChangeLevel, 1, 1, 0, 0, 4, messages}});
     const std::string shot = Root.Path + "shot.png";
     ASSERT_EQ(RunKestrel("--frames 120 --screenshot '119:" + shot + "'"), 0) << Root.Read("err.txt");
     std::vector<uint16_t> pixels;
@@ -219,7 +220,7 @@ TEST_F(HeroRun, LevelUpMessagesReachTheMessageWindow) {
 }
 
 TEST_F(HeroRun, AMissingHeroEndsTheRunWithTheMessage) {
-  AutomaticEvent({{10460, 1, 7, 1, 0, 25, 0}});
+  AutomaticEvent({{kCmdChangeHp, 1, 7, 1, 0, 25, 0}});
   EXPECT_EQ(RunKestrel("--frames 90"), 1);
   EXPECT_NE(Root.Read("err.txt").find("Event script referenced a hero that does not exist."), std::string::npos)
       << Root.Read("err.txt");

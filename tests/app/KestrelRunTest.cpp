@@ -9,6 +9,7 @@
 #include <string>
 
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "database/CommonEvent.h"
 #include "world/QelgSystem.h"
@@ -219,7 +220,7 @@ TEST_F(KestrelRun, AutostartCommonEventVariablesReachTheSave) {
   sums.Script.Clear();
   auto line = [&sums](std::initializer_list<int32_t> args) {
     TQelEventScriptLine& l = sums.Script.Add();
-    l.Code = 10220;
+    l.Code = kCmdChangeVariables;
     for (int32_t a : args) l.Args.push_back(a);
   };
   line({0, 1, 1, 0, 0, 100});      // V1 = 100

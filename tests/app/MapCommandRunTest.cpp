@@ -13,6 +13,7 @@
 
 #include "database/CommonEvent.h"
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "files/SaveData.h"
@@ -87,10 +88,10 @@ TEST_P(MapCommandRun, ACommonEventTransfersTheHeroToAnotherMap) {
   // destination; then wait for ever.
   TScriptBuilder b;
   b.Wait(5)
-      .Cmd(10810, {2, 5, 6, 2})
-      .Cmd(10820, {1, 2, 3})
-      .Cmd(10850, {0, 0, 2, 7, 8, 0})
-      .Cmd(11810, {0, 2, 5, 6, 0, 0})
+      .Cmd(kCmdTransfer, {2, 5, 6, 2})
+      .Cmd(kCmdMemoriseLocation, {1, 2, 3})
+      .Cmd(kCmdSetVehicleLocation, {0, 0, 2, 7, 8, 0})
+      .Cmd(kCmdTeleportDestination, {0, 2, 5, 6, 0, 0})
       .Loop()
       .Wait(100)
       .End();
@@ -131,10 +132,10 @@ TEST_P(MapCommandRun, AScriptOutlivingItsMapNamesNoEvent) {
   TQelEventPageItem& page = Units[0].Events.GetOrCreate(1).Pages.GetOrCreate(1);
   page.Trigger = 3;  // autorun
   TScriptBuilder script;
-  script.Wait(10).Cmd(10860, {10005, 0, 3, 3, 0}).Loop().Wait(100).End();
+  script.Wait(10).Cmd(kCmdSetEventLocation, {10005, 0, 3, 3, 0}).Loop().Wait(100).End();
   page.Script = script.Build();
   TScriptBuilder mover;
-  mover.Wait(5).Cmd(10810, {2, 5, 6, 0}).Loop().Wait(100).End();
+  mover.Wait(5).Cmd(kCmdTransfer, {2, 5, 6, 0}).Loop().Wait(100).End();
   TQelCommonEventItem& common = Db.CommonEvent.GetOrCreate(1);
   common.Trigger = TQelCommonEventItem::kParallel;
   common.Script = mover.Build();
@@ -159,11 +160,11 @@ void AddCases(TQelEventScriptList& list, int32_t variable, std::vector<int32_t> 
   };
   for (int32_t c : cases) {
     add(c, 0, {});
-    add(10220, 1, {0, variable, variable, 0, 0, c % 100});
+    add(kCmdChangeVariables, 1, {0, variable, variable, 0, 0, c % 100});
     add(0, 1, {});
   }
   add(cases.back() + 1, 0, {});
-  add(10220, 0, {0, variable + 1, variable + 1, 0, 0, 1});
+  add(kCmdChangeVariables, 0, {0, variable + 1, variable + 1, 0, 0, 1});
 }
 
 TEST_P(MapCommandRun, AnEventBattleAndShopComeBackToTheScript) {
@@ -171,13 +172,13 @@ TEST_P(MapCommandRun, AnEventBattleAndShopComeBackToTheScript) {
   // shop (none yet: nothing bought), each followed by its cases.
   TQelEventScriptList list;
   TQelEventScriptLine& battle = list.Add();
-  battle.Code = 10710;
+  battle.Code = kCmdBattle;
   battle.Args = TQelScriptArgs({0, 1, 0, 2, 1, 0});
-  AddCases(list, 1, {20710, 20711, 20712});
+  AddCases(list, 1, {kCmdBattleWon, kCmdBattleEscaped, kCmdBattleDefeated});
   TQelEventScriptLine& shop = list.Add();
-  shop.Code = 10720;
+  shop.Code = kCmdShop;
   shop.Args = TQelScriptArgs({0, 0, 0, 0, 1});
-  AddCases(list, 3, {20720, 20721});
+  AddCases(list, 3, {kCmdShopTraded, kCmdShopNotTraded});
   TScriptBuilder rest;
   rest.Loop().Wait(100).End();
   const TQelEventScriptList tail = rest.Build();

@@ -17,6 +17,7 @@
 
 #include "database/CommonEvent.h"
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "database/QelPlayer.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
@@ -37,9 +38,9 @@ constexpr int32_t kCounter = 1;  // field frames, counted by the parallel event
 
 // Appends "V[target] = V[source]".
 TScriptBuilder& CopyVar(TScriptBuilder& b, int32_t target, int32_t source) {
-  return b.Cmd(10220, {0, target, target, 0, 1, source});
+  return b.Cmd(kCmdChangeVariables, {0, target, target, 0, 1, source});
 }
-TScriptBuilder& Message(TScriptBuilder& b, const std::string& text) { return b.Cmd(10110, {}, text); }
+TScriptBuilder& Message(TScriptBuilder& b, const std::string& text) { return b.Cmd(kCmdShowMessage, {}, text); }
 
 struct TScreen {
   std::vector<uint16_t> Pixels;
@@ -220,7 +221,7 @@ TEST_P(MessageText, CodesAreDrawnAsTheirText) {
   TScriptBuilder b;
   b.SetVar(3, 0, -12).SetVar(4, 0, 7);
   Message(b, GetParam().Coded);
-  b.Cmd(20110, {}, GetParam().Plain);
+  b.Cmd(kCmdMessageLine, {}, GetParam().Plain);
   SetScript(b);
   const TScreen screen = Shot(kShotFrame, kShotFrame + 1);
   // The glyphs' skin indices (the background differs from line to line).
@@ -353,7 +354,7 @@ TEST_F(MessageRun, ColourCodesPaintTheGlyphs) {
 TEST_F(MessageRun, DollarCodeShowsTheMoneyAtTheTop) {
   for (bool withCode : {true, false}) {
     TScriptBuilder b;
-    b.Cmd(10310, {0, 0, 120});
+    b.Cmd(kCmdChangeMoney, {0, 0, 120});
     Message(b, withCode ? "\\$Buy?" : "Buy?");
     SetScript(b);
     const TScreen screen = Shot(kShotFrame, kShotFrame + 1);
@@ -380,7 +381,7 @@ TEST_F(MessageRun, QueuedLinesShowAsAPageThatWaitsForAKey) {
   // A level gained with its messages queues lines in the pool; the main
   // interpreter shows them before it goes on.
   TScriptBuilder b;
-  b.Cmd(10420, {0, 0, 0, 0, 1, 1});
+  b.Cmd(kCmdChangeLevel, {0, 0, 0, 0, 1, 1});
   CopyVar(b, 11, kCounter);
   SetScript(b);
   const TScreen waiting = Shot(kShotFrame, kShotFrame + 1);
@@ -508,7 +509,7 @@ TEST_P(MessageNumber, DigitsWrapAndReadLeftToRight) {
   TScriptBuilder b;
   b.SetVar(30, 0, -5);
   Message(b, "How many?");
-  b.Cmd(10150, {GetParam().Digits, 30});
+  b.Cmd(kCmdNumberInput, {GetParam().Digits, 30});
   CopyVar(b, 11, kCounter);
   SetScript(b);
   Run(160, GetParam().Input);
@@ -544,20 +545,20 @@ TEST_P(MessageInn, StayingCostsThePriceWhenTheMoneySuffices) {
   event.Trigger = TQelCommonEventItem::kAutomatic;
   TQelEventScriptList& list = event.Script;
   list.Clear();
-  list.Add({10310, 0, "", {0, 0, GetParam().Gold}});
-  list.Add({10730, 0, "", {0, 80}});
-  list.Add({20730, 0, "", {}});
-  list.Add({10220, 1, "", {0, 20, 20, 0, 0, 1}});
+  list.Add({kCmdChangeMoney, 0, "", {0, 0, GetParam().Gold}});
+  list.Add({kCmdInn, 0, "", {0, 80}});
+  list.Add({kCmdInnStayed, 0, "", {}});
+  list.Add({kCmdChangeVariables, 1, "", {0, 20, 20, 0, 0, 1}});
   list.Add({0, 1, "", {}});
-  list.Add({20731, 0, "", {}});
-  list.Add({10220, 1, "", {0, 20, 20, 0, 0, 2}});
+  list.Add({kCmdInnDeclined, 0, "", {}});
+  list.Add({kCmdChangeVariables, 1, "", {0, 20, 20, 0, 0, 2}});
   list.Add({0, 1, "", {}});
-  list.Add({20732, 0, "", {}});
-  list.Add({10220, 0, "", {0, 21, 21, 0, 7, 0}});  // V21 = gold
-  list.Add({12210, 0, "", {}});
-  list.Add({11410, 1, "", {100, 0}});
+  list.Add({kCmdInnEnd, 0, "", {}});
+  list.Add({kCmdChangeVariables, 0, "", {0, 21, 21, 0, 7, 0}});  // V21 = gold
+  list.Add({kCmdLoop, 0, "", {}});
+  list.Add({kCmdWait, 1, "", {100, 0}});
   list.Add({0, 1, "", {}});
-  list.Add({22210, 0, "", {}});
+  list.Add({kCmdLoopEnd, 0, "", {}});
   list.Add({});
   Run(200, GetParam().Input);
   EXPECT_EQ(Var(20), GetParam().Branch) << GetParam().Input;
@@ -600,10 +601,10 @@ TEST_F(MessageRun, GoldenFaceColoursSymbolsAndAChoice) {
   if (!SystemFontsInstalled()) GTEST_SKIP() << "the picture is drawn with the system's 12-pixel fonts";
   WriteFaceSet(Game + "FaceSet/Face.bmp");
   TScriptBuilder b;
-  b.Cmd(10310, {0, 0, 250});
-  b.Cmd(10130, {0, 0, 0}, "Face");
+  b.Cmd(kCmdChangeMoney, {0, 0, 250});
+  b.Cmd(kCmdFace, {0, 0, 0}, "Face");
   Message(b, "\\$\\C[1]\\N[1]\\C[0]: Hello $A$B, $$5!");
-  b.Cmd(20110, {}, "\\C[4]Careful\\C[0], \\C[2]friend\\C[0].");
+  b.Cmd(kCmdMessageLine, {}, "\\C[4]Careful\\C[0], \\C[2]friend\\C[0].");
   b.Choices(0).Case(0, "Yes").Case(1, "\\C[3]No").End();
   SetScript(b);
   const TScreen screen = Shot(100, 101, "80 Down\n");

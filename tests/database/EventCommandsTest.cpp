@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/CombatChunks.h"
+#include "database/EventCodes.h"
 #include "format/StreamUtils.h"
 
 namespace {
@@ -29,7 +30,7 @@ TQelEventScriptList MakeList(std::vector<TQelEventScriptLine> lines) {
 }
 
 TEST(EventScriptList, WorkedExampleEncodesByteForByte) {
-  const TQelEventScriptList list = MakeList({MakeLine(10110, 0, "Hi"), MakeLine(0, 0, "")});
+  const TQelEventScriptList list = MakeList({MakeLine(kCmdShowMessage, 0, "Hi"), MakeLine(0, 0, "")});
   const TBytes expected{0xCE, 0x7E, 0x00, 0x02, 0x48, 0x69, 0x00, 0x00, 0x00, 0x00, 0x00};
   EXPECT_EQ(list.Encode(), expected);
   EXPECT_EQ(list.EncodedSize(), expected.size());
@@ -63,11 +64,11 @@ TEST(EventScriptList, LineSizes) {
 
 TEST(EventScriptList, RoundTripsAMixedList) {
   const TQelEventScriptList list = MakeList({
-      MakeLine(10110, 0, "\x82\xa0\x82\xa2 message"),
-      MakeLine(12010, 0, "", {1, 5, 0, -2147483647 - 1, 2147483647}),
+      MakeLine(kCmdShowMessage, 0, "\x82\xa0\x82\xa2 message"),
+      MakeLine(kCmdConditionalBranch, 0, "", {1, 5, 0, -2147483647 - 1, 2147483647}),
       MakeLine(10, 1, ""),
       MakeLine(0, 1, ""),
-      MakeLine(22011, 0, "", {}),
+      MakeLine(kCmdBranchEnd, 0, "", {}),
       MakeLine(0, 0, ""),
   });
   TQelEventScriptList back;

@@ -5,6 +5,7 @@
 #include "database/BattleEventPage.h"
 #include "database/CombatChunks.h"
 #include "database/CommonEvent.h"
+#include "database/EventCodes.h"
 #include "database/EventPage.h"
 #include "database/MapEvent.h"
 #include "format/RecordChecks.h"
@@ -16,7 +17,7 @@ using namespace combat_chunks;
 TQelEventScriptList TwoLineScript() {
   TQelEventScriptList script;
   TQelEventScriptLine& line = script.Add();
-  line.Code = 10110;
+  line.Code = kCmdShowMessage;
   line.Text = "Hi";
   script.Add();
   return script;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/CombatChunks.h"
+#include "database/EventCodes.h"
 #include "database/QelMonGroup.h"
 #include "format/RecordChecks.h"
 
@@ -99,7 +100,7 @@ TEST(QelMonGroup, HandBuiltTableRoundTrips) {
   page.Trigger.Flags = TQelBattleEventTrigger::kTurn;
   page.Trigger.TurnA = 3;
   TQelEventScriptLine& line = page.Script.Add();
-  line.Code = 10110;
+  line.Code = kCmdShowMessage;
   line.Text = "Hi";
 
   TStreamWriter out;

@@ -6,6 +6,7 @@
 
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
+#include "database/EventCodes.h"
 #include "files/FilesTestUtil.h"
 #include "format/RecordChecks.h"
 
@@ -73,7 +74,7 @@ TEST(QelMap, RoundTripWithLayersAndEvents) {
   TQelEventPageItem& page = event.Pages.GetOrCreate(1);
   page.CharSet = "Hero";
   page.Script.Clear();
-  page.Script.Add().Code = 10110;
+  page.Script.Add().Code = kCmdShowMessage;
   page.Script.Add();
 
   const std::vector<uint8_t> bytes = map.WriteFile();
@@ -87,7 +88,7 @@ TEST(QelMap, RoundTripWithLayersAndEvents) {
   EXPECT_EQ(back.GeneratorTile(17), 0xFFFF);
   ASSERT_NE(back.Events.Find(4), nullptr);
   EXPECT_EQ(back.Events.Get(4).Pages.Get(1).CharSet, "Hero");
-  EXPECT_EQ(back.Events.Get(4).Pages.Get(1).Script.Line(0)->Code, 10110);
+  EXPECT_EQ(back.Events.Get(4).Pages.Get(1).Script.Line(0)->Code, kCmdShowMessage);
 }
 
 // Width and Height come from the file; the layers are sized from them.

@@ -16,6 +16,7 @@
 
 #include "database/ChipSet.h"
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "database/EventPage.h"
 #include "database/MapEvent.h"
 #include "database/QelPlayer.h"
@@ -149,7 +150,7 @@ class FieldGame : public ::testing::Test {
       page.Script.Clear();
       if (e.SwitchOn > 0) {
         TQelEventScriptLine& line = page.Script.Add();
-        line.Code = 10210;
+        line.Code = kCmdChangeSwitches;
         line.Args = {0, e.SwitchOn, e.SwitchOn, 0};
       }
       page.Script.Add();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/CommonEvent.h"
+#include "database/EventCodes.h"
 #include "scenes/FieldGame.h"
 
 namespace {
@@ -87,18 +88,18 @@ class FieldTimers : public FieldLivingMap {
       common.Script.Clear();
       for (int32_t timer = 0; timer < 2; ++timer) {
         TQelEventScriptLine& set = common.Script.Add();
-        set.Code = 10230;
+        set.Code = kCmdChangeTimer;
         set.Args = {0, 0, timer == 0 ? 65 : 0, 0, 0, timer};
         TQelEventScriptLine& start = common.Script.Add();
-        start.Code = 10230;
+        start.Code = kCmdChangeTimer;
         start.Args = {1, 0, 0, 1, 0, timer};
       }
       if (withMessage) {
         TQelEventScriptLine& options = common.Script.Add();
-        options.Code = 10120;
+        options.Code = kCmdMessageOptions;
         options.Args = {0, 0, 0, 0};  // the top of the screen
         TQelEventScriptLine& message = common.Script.Add();
-        message.Code = 10110;
+        message.Code = kCmdShowMessage;
         message.Text = "Hi";
       }
       common.Script.Add();

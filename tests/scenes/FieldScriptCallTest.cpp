@@ -8,6 +8,7 @@
 #include <string>
 
 #include "database/CommonEvent.h"
+#include "database/EventCodes.h"
 #include "scenes/FieldGame.h"
 
 namespace {
@@ -22,7 +23,7 @@ void AddLine(TQelCommonEventItem& event, int32_t code, std::initializer_list<int
 
 // Variable `id` := value `which` (2 HP, 4 maximum HP) of hero 1.
 void StoreHeroValue(TQelCommonEventItem& event, int32_t id, int32_t which) {
-  AddLine(event, 10220, {0, id, id, 0, 5, 1, which});
+  AddLine(event, kCmdChangeVariables, {0, id, id, 0, 5, 1, which});
 }
 
 // An automatic common event that runs the given lines, then turns switch 1
@@ -35,7 +36,7 @@ TGameSpec WithAutorun(void (*lines)(TQelCommonEventItem&)) {
     event.Trigger = TQelCommonEventItem::kAutomatic;
     event.Script.Clear();
     lines(event);
-    AddLine(event, 10210, {0, 1, 1, 0});
+    AddLine(event, kCmdChangeSwitches, {0, 1, 1, 0});
     event.Script.Add();
   };
   return spec;
@@ -45,7 +46,7 @@ class FieldScriptCall : public FieldGame {};
 
 TEST_F(FieldScriptCall, KillingTheWholePartyEndsTheGame) {
   MakeGame(WithAutorun([](TQelCommonEventItem& page) {
-    AddLine(page, 10460, {0, 0, 1, 0, 9999, 1});  // every member loses 9999 HP, may die
+    AddLine(page, kCmdChangeHp, {0, 0, 1, 0, 9999, 1});  // every member loses 9999 HP, may die
   }));
   ASSERT_EQ(Run("--frames 120 --save-on-exit 1"), 0) << Errors();
   EXPECT_EQ(SavedSystem(1)->SceneNumber, snGameOver);
@@ -53,7 +54,7 @@ TEST_F(FieldScriptCall, KillingTheWholePartyEndsTheGame) {
 
 TEST_F(FieldScriptCall, DamageThatLeavesSomeoneStandingDoesNot) {
   MakeGame(WithAutorun([](TQelCommonEventItem& page) {
-    AddLine(page, 10460, {0, 0, 1, 0, 9999, 0});  // down to 1 HP, never dead
+    AddLine(page, kCmdChangeHp, {0, 0, 1, 0, 9999, 0});  // down to 1 HP, never dead
   }));
   ASSERT_EQ(Run("--frames 120 --save-on-exit 1"), 0) << Errors();
   const auto system = SavedSystem(1);
@@ -63,9 +64,9 @@ TEST_F(FieldScriptCall, DamageThatLeavesSomeoneStandingDoesNot) {
 
 TEST_F(FieldScriptCall, TheInnHealsBeforeTheScriptGoesOn) {
   MakeGame(WithAutorun([](TQelCommonEventItem& page) {
-    AddLine(page, 10460, {0, 0, 1, 0, 50, 0});
+    AddLine(page, kCmdChangeHp, {0, 0, 1, 0, 50, 0});
     StoreHeroValue(page, 1, 2);
-    AddLine(page, 10730, {0, 0});  // a free stay
+    AddLine(page, kCmdInn, {0, 0});  // a free stay
     StoreHeroValue(page, 2, 2);
     StoreHeroValue(page, 3, 4);
   }));

@@ -5,6 +5,7 @@
 
 #include "ScriptBuilder.h"
 #include "ScriptFixture.h"
+#include "database/EventCodes.h"
 #include "script/ScriptCommands.h"
 
 namespace {
@@ -42,12 +43,12 @@ TEST_F(DataCommandTest, VariableTargetsAndOperands) {
   Host.SystemState.SetVariable(3, 40);
   Host.SystemState.SetVariable(20, 10);  // variable naming variable 10
   TScriptBuilder b;
-  b.Cmd(10220, {1, 1, 2, 0, 0, 5})     // 1..2 = 5
-      .Cmd(10220, {1, 5, 3, 0, 0, 9})  // range 5..3: nothing
-      .Cmd(10220, {2, 10, 0, 1, 0, 2}) // variable named by 10 (3) += 2
-      .Cmd(10220, {0, 4, 0, 0, 1, 3})  // 4 = value of 3
-      .Cmd(10220, {0, 6, 0, 0, 2, 20}) // 6 = value of the variable named by 20 (10: 3)
-      .Cmd(10220, {0, 7, 0, 0, 99, 1}); // unknown operand kind gives 0
+  b.Cmd(kCmdChangeVariables, {1, 1, 2, 0, 0, 5})     // 1..2 = 5
+      .Cmd(kCmdChangeVariables, {1, 5, 3, 0, 0, 9})  // range 5..3: nothing
+      .Cmd(kCmdChangeVariables, {2, 10, 0, 1, 0, 2}) // variable named by 10 (3) += 2
+      .Cmd(kCmdChangeVariables, {0, 4, 0, 0, 1, 3})  // 4 = value of 3
+      .Cmd(kCmdChangeVariables, {0, 6, 0, 0, 2, 20}) // 6 = value of the variable named by 20 (10: 3)
+      .Cmd(kCmdChangeVariables, {0, 7, 0, 0, 99, 1}); // unknown operand kind gives 0
   RunMain(b.Build());
   EXPECT_EQ(Var(1), 5);
   EXPECT_EQ(Var(2), 5);
@@ -61,7 +62,7 @@ TEST_F(DataCommandTest, VariableTargetsAndOperands) {
 
 TEST_F(DataCommandTest, RandomOperandStaysInRangeForEveryVariable) {
   TScriptBuilder b;
-  b.Cmd(10220, {1, 1, 200, 0, 3, 10, 5});
+  b.Cmd(kCmdChangeVariables, {1, 1, 200, 0, 3, 10, 5});
   RunMain(b.Build());
   std::set<int32_t> seen;
   for (int32_t id = 1; id <= 200; ++id) {
@@ -74,7 +75,7 @@ TEST_F(DataCommandTest, RandomOperandStaysInRangeForEveryVariable) {
 
 TEST_F(DataCommandTest, HugeRangesAreCappedAndNeverAllocateBeyondTheCap) {
   TScriptBuilder b;
-  b.Cmd(10220, {1, -5, 2147483647, 0, 0, 1}).Cmd(10210, {1, 2147483000, 2147483647, 0});
+  b.Cmd(kCmdChangeVariables, {1, -5, 2147483647, 0, 0, 1}).Cmd(kCmdChangeSwitches, {1, 2147483000, 2147483647, 0});
   RunMain(b.Build());
   EXPECT_EQ(Host.SystemState.VariableCount, TQelgSystem::kMaxCellId);
   EXPECT_EQ(Var(1), 1);
@@ -87,7 +88,7 @@ TEST_F(DataCommandTest, OperandsFromTheParty) {
   Host.PartyState.GainItem(7, 3);
   Host.PartyState.BattleCount = 9;
   TScriptBuilder b;
-  b.Cmd(10220, {0, 1, 0, 0, 7, 0}).Cmd(10220, {0, 2, 0, 0, 4, 7, 0}).Cmd(10220, {0, 3, 0, 0, 7, 4});
+  b.Cmd(kCmdChangeVariables, {0, 1, 0, 0, 7, 0}).Cmd(kCmdChangeVariables, {0, 2, 0, 0, 4, 7, 0}).Cmd(kCmdChangeVariables, {0, 3, 0, 0, 7, 4});
   RunMain(b.Build());
   EXPECT_EQ(Var(1), 1234);
   EXPECT_EQ(Var(2), 3);
@@ -106,7 +107,7 @@ TEST_P(SwitchCommandTest, Applies) {
   Host.SystemState.SetSwitch(1, true);
   Host.SystemState.SetVariable(9, 3);
   TScriptBuilder b;
-  b.Cmd(10210, GetParam().Args);
+  b.Cmd(kCmdChangeSwitches, GetParam().Args);
   RunMain(b.Build());
   for (int32_t id = 1; id <= 4; ++id) EXPECT_EQ(Switch(id), GetParam().Expected[id - 1]) << "switch " << id;
   EXPECT_EQ(Host.Refreshes, 1);
@@ -126,31 +127,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DataCommandTest, MoneyAndItemsAtTheirBounds) {
   Host.SystemState.SetVariable(1, 2000000);
   TScriptBuilder b;
-  b.Cmd(10310, {0, 1, 1})             // gain the value of variable 1
-      .Cmd(10320, {0, 0, 5, 0, 150})  // 150 of item 5: 99
-      .Cmd(10320, {1, 0, 5, 0, 40});
+  b.Cmd(kCmdChangeMoney, {0, 1, 1})             // gain the value of variable 1
+      .Cmd(kCmdChangeItems, {0, 0, 5, 0, 150})  // 150 of item 5: 99
+      .Cmd(kCmdChangeItems, {1, 0, 5, 0, 40});
   RunMain(b.Build());
   EXPECT_EQ(Host.PartyState.Gold, TQelgPartyInfo::kMaxGold);
   EXPECT_EQ(Host.PartyState.ItemCount(5), 59);
   TScriptBuilder lose;
-  lose.Cmd(10310, {1, 0, 2000000});
+  lose.Cmd(kCmdChangeMoney, {1, 0, 2000000});
   RunMain(lose.Build());
   EXPECT_EQ(Host.PartyState.Gold, 0);
 }
 
 TEST_F(DataCommandTest, TimerSetStartStop) {
   TScriptBuilder b;
-  b.Cmd(10230, {0, 0, 90, 0, 0, 1}).Cmd(10230, {1, 0, 0, 1, 0, 1});
+  b.Cmd(kCmdChangeTimer, {0, 0, 90, 0, 0, 1}).Cmd(kCmdChangeTimer, {1, 0, 0, 1, 0, 1});
   RunMain(b.Build());
   EXPECT_EQ(Host.PartyState.TimerSeconds(1), 90);
   EXPECT_TRUE(Host.PartyState.TimerActive(1));
   EXPECT_FALSE(Host.PartyState.TimerActive(0));
   TScriptBuilder stop;
-  stop.Cmd(10230, {2, 0, 0, 0, 0, 1});
+  stop.Cmd(kCmdChangeTimer, {2, 0, 0, 0, 0, 1});
   RunMain(stop.Build());
   EXPECT_FALSE(Host.PartyState.TimerActive(1));
   TScriptBuilder huge;  // seconds x 60 must not wrap around
-  huge.Cmd(10230, {0, 0, 2147483647, 0, 0, 0});
+  huge.Cmd(kCmdChangeTimer, {0, 0, 2147483647, 0, 0, 0});
   RunMain(huge.Build());
   EXPECT_EQ(Host.PartyState.TimerFrames(0), TQelgPartyInfo::kMaxTimerFrames);
 }

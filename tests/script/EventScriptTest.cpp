@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "database/CommonEvent.h"
+#include "database/EventCodes.h"
 #include "script/CommonEventState.h"
 #include "script/ScriptAccess.h"
 #include "script/ScriptBuilder.h"
@@ -125,9 +126,9 @@ TEST_F(EventScriptTest, EventTurnsBackAndMovesAgainWhenItsScriptEnds) {
 // scripts; it restores the event whenever it ends.
 TEST_F(EventScriptTest, EventFrameAboveACommonEventRestoresTheEvent) {
   TScriptBuilder common, called, page;
-  common.Cmd(10210, {0, 5, 5, 1}).Wait(1);  // switch 5 off: runs once
+  common.Cmd(kCmdChangeSwitches, {0, 5, 5, 1}).Wait(1);  // switch 5 off: runs once
   called.Wait(1).SetVar(2, 1, 1);
-  page.Cmd(12330, {0, 2}).SetVar(3, 0, 4);
+  page.Cmd(kCmdCallEvent, {0, 2}).SetVar(3, 0, 4);
   TQelCommonEventItem& automatic = Host.AddCommon(1, common.Build(), TQelCommonEventItem::kAutomatic);
   automatic.SwitchCondition = true;
   automatic.SwitchID = 5;
@@ -196,7 +197,7 @@ TEST_F(EventScriptTest, PageChangeByTheEventsOwnCommandResetsAfterTheStep) {
 // that changes the page ends the run at once.
 TEST_F(EventScriptTest, PageChangeInsideALoopOfPlainCommandsEndsTheRun) {
   TScriptBuilder first;
-  first.Loop().SetVar(1, 1, 1).If({1, 1, 0, 5, 0}).Cmd(10210, {0, 1, 1, 0}).End().SetVar(2, 1, 1).End();
+  first.Loop().SetVar(1, 1, 1).If({1, 1, 0, 5, 0}).Cmd(kCmdChangeSwitches, {0, 1, 1, 0}).End().SetVar(2, 1, 1).End();
   TQelEventItem& source = AddEvent(1, 1, 1);
   AddPage(source, kTriggerParallel).Script = first.Build();
   TQelEventPageItem& later = AddPage(source, kTriggerParallel);
@@ -318,7 +319,7 @@ TEST_F(EventScriptTest, MainInterpreterSavedWithAnEventAboveACommonEventRestores
 
 TEST_F(EventScriptTest, CallEventTakesThePageOfTheMapUnit) {
   TScriptBuilder call;
-  call.Cmd(12330, {1, 10005, 2});
+  call.Cmd(kCmdCallEvent, {1, 10005, 2});
   TQelEventItem& source = AddEvent(1, 1, 1);
   AddPage(source).Script = call.Build();
   AddPage(source).Script = SetVarScript(4, 0, 8);
@@ -328,14 +329,14 @@ TEST_F(EventScriptTest, CallEventTakesThePageOfTheMapUnit) {
   EXPECT_EQ(Var(4), 8);
 
   TScriptBuilder missing;
-  missing.Cmd(12330, {1, 1, 3});
+  missing.Cmd(kCmdCallEvent, {1, 1, 3});
   Main.Start(1, missing.Build());
   EXPECT_THROW(Main.Update(), EReferenceError);
 }
 
 TEST_F(EventScriptTest, EraseEventStopsItsParallelScript) {
   TScriptBuilder b;
-  b.SetVar(1, 1, 1).Cmd(12320).SetVar(2, 1, 1);
+  b.SetVar(1, 1, 1).Cmd(kCmdEraseEvent).SetVar(2, 1, 1);
   EventWithScript(1, b.Build(), kTriggerParallel);
   CreateEvents();
   Frames(2);

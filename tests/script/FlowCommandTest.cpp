@@ -3,6 +3,7 @@
 
 #include "ScriptBuilder.h"
 #include "ScriptFixture.h"
+#include "database/EventCodes.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(FlowTest, Labels) {
 
 TEST_F(FlowTest, CommentLinesAreSkippedInOneStep) {
   TScriptBuilder b;
-  b.Cmd(12410, {}, "a").Cmd(22410, {}, "b").Cmd(22410, {}, "c").SetVar(1, 0, 1);
+  b.Cmd(kCmdComment, {}, "a").Cmd(kCmdCommentLine, {}, "b").Cmd(kCmdCommentLine, {}, "c").SetVar(1, 0, 1);
   Main.Start(0, b.Build());
   ASSERT_TRUE(Main.Step());
   EXPECT_EQ(Main.TopFrame().CommandIndex, 3);
@@ -126,12 +127,12 @@ TEST_F(FlowTest, CalledCommonAndMapEvents) {
   TScriptBuilder common, page1, page2;
   common.SetVar(1, 1, 1);
   page1.SetVar(2, 1, 1);
-  page2.SetVar(3, 1, 1).Cmd(12330, {1, 10005, 1});  // this event's page 1
+  page2.SetVar(3, 1, 1).Cmd(kCmdCallEvent, {1, 10005, 1});  // this event's page 1
   Host.AddCommon(4, common.Build());
   Host.Events[6].Pages = {page1.Build(), page2.Build()};
   TScriptBuilder b;
-  b.Cmd(12330, {0, 4}).Cmd(12330, {1, 6, 2}).Cmd(10220, {0, 5, 5, 0, 0, 6}).Cmd(10220, {0, 7, 7, 0, 0, 1})
-      .Cmd(12330, {2, 5, 7});
+  b.Cmd(kCmdCallEvent, {0, 4}).Cmd(kCmdCallEvent, {1, 6, 2}).Cmd(kCmdChangeVariables, {0, 5, 5, 0, 0, 6}).Cmd(kCmdChangeVariables, {0, 7, 7, 0, 0, 1})
+      .Cmd(kCmdCallEvent, {2, 5, 7});
   RunMain(b.Build());
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(Var(2), 2);  // once through page 2's call, once by variables
@@ -143,7 +144,7 @@ TEST_F(FlowTest, MissingCalledEventsRaise) {
   const std::vector<std::vector<int32_t>> calls = {{0, 9}, {1, 6, 3}, {1, 8, 1}};
   for (const auto& args : calls) {
     TScriptBuilder b;
-    b.Cmd(12330, args);
+    b.Cmd(kCmdCallEvent, args);
     Main.Start(0, b.Build());
     EXPECT_THROW(Main.Update(), EReferenceError);
   }
@@ -151,7 +152,7 @@ TEST_F(FlowTest, MissingCalledEventsRaise) {
 
 TEST_F(FlowTest, RecursionStopsAtTheStackLimit) {
   TScriptBuilder self;
-  self.SetVar(1, 1, 1).Cmd(12330, {0, 1});
+  self.SetVar(1, 1, 1).Cmd(kCmdCallEvent, {0, 1});
   Host.AddCommon(1, self.Build());
   Main.Start(0, self.Build());
   try {
@@ -192,7 +193,7 @@ TEST_F(FlowTest, WaitsMeasuredInFrames) {
 TEST_F(FlowTest, EraseEventStopsItsParallelScriptAtOnce) {
   Host.Events[3].Pages.resize(1);
   TScriptBuilder b;
-  b.SetVar(1, 1, 1).Cmd(12320).SetVar(2, 1, 1);
+  b.SetVar(1, 1, 1).Cmd(kCmdEraseEvent).SetVar(2, 1, 1);
   TQelgRegularScripter parallel;
   parallel.Start(3, b.Build());
   parallel.RunParallel();
@@ -226,7 +227,7 @@ TEST_F(FlowTest, EndlessLoopTakesTenThousandCommandsPerFrame) {
 
 TEST_F(FlowTest, AutomaticCommonEventRestartsAndMapEventRunsFirst) {
   TScriptBuilder common, page;
-  common.SetVar(1, 1, 1).Cmd(10220, {0, 2, 2, 0, 1, 3});  // 2 = value of 3
+  common.SetVar(1, 1, 1).Cmd(kCmdChangeVariables, {0, 2, 2, 0, 1, 3});  // 2 = value of 3
   page.SetVar(3, 0, 5);
   TQelCommonEventItem& item = Host.AddCommon(1, common.Build(), TQelCommonEventItem::kAutomatic);
   item.SwitchCondition = true;
@@ -267,7 +268,7 @@ TEST_F(FlowTest, F10EndsOneFramePerDisplayedFrame) {
 
 TEST_F(FlowTest, ListWithoutClosingLineEnds) {
   TQelEventScriptList list;
-  list.Add().Code = 12010;  // a branch whose condition fails, with no else or end
+  list.Add().Code = kCmdConditionalBranch;  // a branch whose condition fails, with no else or end
   list.Line(0)->Args = {99};
   RunMain(list);
   EXPECT_FALSE(Main.IsRunning());

@@ -10,6 +10,7 @@
 #include "ScriptBuilder.h"
 #include "ScriptFixture.h"
 #include "battlers/BattlersFixture.h"
+#include "database/EventCodes.h"
 #include "script/HeroCommands.h"
 
 namespace {
@@ -85,47 +86,47 @@ TEST_F(THeroCommandTest, EachCommandChangesTheSavedHero) {
   using H = const TQelgPlayerItem&;
   using P = const TQelgPartyInfo&;
   const THeroCase cases[] = {
-      {"gain experience", 10410, {1, 1, 0, 0, 1500, 0},
+      {"gain experience", kCmdChangeExperience, {1, 1, 0, 0, 1500, 0},
        [](H h, P) { EXPECT_EQ(h.Level, 3); EXPECT_EQ(h.Experience, 1500); }},
-      {"gain experience from a variable, whole party", 10410, {0, 0, 0, 1, 7, 0},
+      {"gain experience from a variable, whole party", kCmdChangeExperience, {0, 0, 0, 1, 7, 0},
        [](H h, P) { EXPECT_EQ(h.Experience, 600); EXPECT_EQ(h.Level, 2); }},
-      {"lose experience stops at 0", 10410, {1, 1, 1, 0, 100, 0},
+      {"lose experience stops at 0", kCmdChangeExperience, {1, 1, 1, 0, 100, 0},
        [](H h, P) { EXPECT_EQ(h.Experience, 0); EXPECT_EQ(h.Level, 1); }},
-      {"gain levels learns the skills on the way", 10420, {1, 1, 0, 0, 4, 0},
+      {"gain levels learns the skills on the way", kCmdChangeLevel, {1, 1, 0, 0, 4, 0},
        [](H h, P) { EXPECT_EQ(h.Level, 5); EXPECT_EQ(h.Experience, 4200); EXPECT_TRUE(h.HasSkill(kHeal)); }},
-      {"lose levels from level 1 stays at 1", 10420, {1, 1, 1, 0, 3, 0}, [](H h, P) { EXPECT_EQ(h.Level, 1); }},
-      {"raise max HP", 10430, {1, 1, 0, 0, 0, 50},
+      {"lose levels from level 1 stays at 1", kCmdChangeLevel, {1, 1, 1, 0, 3, 0}, [](H h, P) { EXPECT_EQ(h.Level, 1); }},
+      {"raise max HP", kCmdChangeParameter, {1, 1, 0, 0, 0, 50},
        [](H h, P) { EXPECT_EQ(h.MaxHpBonus, 50); EXPECT_EQ(h.MaxHp(), 160); EXPECT_EQ(h.Hp, 110); }},
-      {"lower attack", 10430, {1, 1, 1, 2, 0, 5}, [](H h, P) { EXPECT_EQ(h.AttackBonus, -5); }},
-      {"lower agility by the most negative amount", 10430, {1, 1, 1, 5, 0, INT_MIN},
+      {"lower attack", kCmdChangeParameter, {1, 1, 1, 2, 0, 5}, [](H h, P) { EXPECT_EQ(h.AttackBonus, -5); }},
+      {"lower agility by the most negative amount", kCmdChangeParameter, {1, 1, 1, 5, 0, INT_MIN},
        [](H h, P) { EXPECT_EQ(h.AgilityBonus, 999); }},
-      {"an unknown parameter changes nothing", 10430, {1, 1, 0, 6, 0, 5},
+      {"an unknown parameter changes nothing", kCmdChangeParameter, {1, 1, 0, 6, 0, 5},
        [](H h, P) { EXPECT_EQ(h.MaxHpBonus + h.AttackBonus + h.AgilityBonus, 0); }},
-      {"learn a skill", 10440, {1, 1, 0, 0, kBlaze}, [](H h, P) { EXPECT_TRUE(h.HasSkill(kBlaze)); }},
-      {"forget a skill", 10440, {1, 1, 1, 0, kFire}, [](H h, P) { EXPECT_FALSE(h.HasSkill(kFire)); }},
-      {"equip a weapon from the bag", 10450, {1, 1, 0, 0, kSword},
+      {"learn a skill", kCmdChangeSkills, {1, 1, 0, 0, kBlaze}, [](H h, P) { EXPECT_TRUE(h.HasSkill(kBlaze)); }},
+      {"forget a skill", kCmdChangeSkills, {1, 1, 1, 0, kFire}, [](H h, P) { EXPECT_FALSE(h.HasSkill(kFire)); }},
+      {"equip a weapon from the bag", kCmdChangeEquipment, {1, 1, 0, 0, kSword},
        [](H h, P p) { EXPECT_EQ(h.EquipmentAt(0), kSword); EXPECT_EQ(p.ItemCount(kSword), 0); }},
-      {"equip a shield by its kind", 10450, {1, 1, 0, 0, kShield}, [](H h, P) { EXPECT_EQ(h.EquipmentAt(1), kShield); }},
-      {"something that is no equipment is ignored", 10450, {1, 1, 0, 0, kPotion},
+      {"equip a shield by its kind", kCmdChangeEquipment, {1, 1, 0, 0, kShield}, [](H h, P) { EXPECT_EQ(h.EquipmentAt(1), kShield); }},
+      {"something that is no equipment is ignored", kCmdChangeEquipment, {1, 1, 0, 0, kPotion},
        [](H h, P p) { EXPECT_FALSE(h.IsEquipped(kPotion)); EXPECT_EQ(p.ItemCount(kPotion), 1); }},
-      {"lose HP", 10460, {1, 1, 1, 0, 30, 0}, [](H h, P) { EXPECT_EQ(h.Hp, 80); }},
-      {"damage that may not kill leaves 1", 10460, {1, 1, 1, 0, 999, 0},
+      {"lose HP", kCmdChangeHp, {1, 1, 1, 0, 30, 0}, [](H h, P) { EXPECT_EQ(h.Hp, 80); }},
+      {"damage that may not kill leaves 1", kCmdChangeHp, {1, 1, 1, 0, 999, 0},
        [](H h, P) { EXPECT_EQ(h.Hp, 1); EXPECT_FALSE(h.HasCondition(kDeath)); }},
-      {"damage that may kill", 10460, {1, 1, 1, 0, 999, 1},
+      {"damage that may kill", kCmdChangeHp, {1, 1, 1, 0, 999, 1},
        [](H h, P) { EXPECT_EQ(h.Hp, 0); EXPECT_TRUE(h.HasCondition(kDeath)); }},
-      {"lose SP", 10470, {1, 1, 1, 0, 5}, [](H h, P) { EXPECT_EQ(h.Sp, 16); }},
-      {"add a condition", 10480, {1, 1, 0, kPoison}, [](H h, P) { EXPECT_EQ(h.ConditionTurnsOf(kPoison), 1); }},
-      {"simulated attack: 100 - 21 - 31", 10500, {1, 1, 100, 400, 800, 0, 1, 3},
+      {"lose SP", kCmdChangeSp, {1, 1, 1, 0, 5}, [](H h, P) { EXPECT_EQ(h.Sp, 16); }},
+      {"add a condition", kCmdChangeCondition, {1, 1, 0, kPoison}, [](H h, P) { EXPECT_EQ(h.ConditionTurnsOf(kPoison), 1); }},
+      {"simulated attack: 100 - 21 - 31", kCmdSimulatedAttack, {1, 1, 100, 400, 800, 0, 1, 3},
        [](H h, P) { EXPECT_EQ(h.Hp, 110 - 48); }},
-      {"simulated attack weaker than the defence does nothing", 10500, {1, 1, 10, 400, 800, 0, 0, 0},
+      {"simulated attack weaker than the defence does nothing", kCmdSimulatedAttack, {1, 1, 10, 400, 800, 0, 0, 0},
        [](H h, P) { EXPECT_EQ(h.Hp, 110); }},
-      {"rename", 10610, {1}, [](H h, P) { EXPECT_EQ(h.Name(), "Alder"); }, "Alder"},
-      {"the database name stores the stand-in", 10610, {1}, [](H h, P) { EXPECT_EQ(h.NameText, "\x01"); }, "Hero1"},
-      {"title", 10620, {1}, [](H h, P) { EXPECT_EQ(h.Title(), "Ranger"); }, "Ranger"},
-      {"sprite", 10630, {1, 3, 1},
+      {"rename", kCmdChangeHeroName, {1}, [](H h, P) { EXPECT_EQ(h.Name(), "Alder"); }, "Alder"},
+      {"the database name stores the stand-in", kCmdChangeHeroName, {1}, [](H h, P) { EXPECT_EQ(h.NameText, "\x01"); }, "Hero1"},
+      {"title", kCmdChangeHeroTitle, {1}, [](H h, P) { EXPECT_EQ(h.Title(), "Ranger"); }, "Ranger"},
+      {"sprite", kCmdChangeHeroSprite, {1, 3, 1},
        [](H h, P) { EXPECT_EQ(h.SpriteFile(), "Walker"); EXPECT_EQ(h.SpriteIndex(), 3); EXPECT_EQ(h.SpriteTransparency(), 3); },
        "Walker"},
-      {"face", 10640, {1, 6}, [](H h, P) { EXPECT_EQ(h.FaceFile(), "Faces2"); EXPECT_EQ(h.FaceIndex(), 6); }, "Faces2"},
+      {"face", kCmdChangeHeroFace, {1, 6}, [](H h, P) { EXPECT_EQ(h.FaceFile(), "Faces2"); EXPECT_EQ(h.FaceIndex(), 6); }, "Faces2"},
   };
   for (const THeroCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -139,9 +140,9 @@ TEST_F(THeroCommandTest, EachCommandChangesTheSavedHero) {
 
 TEST_F(THeroCommandTest, AnUnknownOperationChangesNothing) {
   const std::vector<int32_t> lines[] = {
-      {10410, 1, 1, 2, 0, 600, 0}, {10420, 1, 1, -1, 0, 3, 0}, {10430, 1, 1, 2, 0, 0, 50},
-      {10440, 1, 1, 2, 0, kFire},  {10450, 1, 1, 2, 0, 0},     {10460, 1, 1, 2, 0, 30, 1},
-      {10470, 1, 1, 7, 0, 5},      {10480, 1, 1, 2, kPoison},
+      {kCmdChangeExperience, 1, 1, 2, 0, 600, 0}, {kCmdChangeLevel, 1, 1, -1, 0, 3, 0}, {kCmdChangeParameter, 1, 1, 2, 0, 0, 50},
+      {kCmdChangeSkills, 1, 1, 2, 0, kFire},  {kCmdChangeEquipment, 1, 1, 2, 0, 0},     {kCmdChangeHp, 1, 1, 2, 0, 30, 1},
+      {kCmdChangeSp, 1, 1, 7, 0, 5},      {kCmdChangeCondition, 1, 1, 2, kPoison},
   };
   TStreamWriter before;
   Heroes.Write(before);
@@ -155,50 +156,50 @@ TEST_F(THeroCommandTest, AnUnknownOperationChangesNothing) {
 }
 
 TEST_F(THeroCommandTest, SimulatedAttackStoresTheDamage) {
-  RunOne(10500, {1, 1, 100, 400, 800, 0, 1, 3});
+  RunOne(kCmdSimulatedAttack, {1, 1, 100, 400, 800, 0, 1, 3});
   EXPECT_EQ(System.GetVariable(3), 48);
-  RunOne(10500, {1, 1, 100, 400, 800, 0, 0, 4});
+  RunOne(kCmdSimulatedAttack, {1, 1, 100, 400, 800, 0, 0, 4});
   EXPECT_EQ(System.GetVariable(4), 0);
 }
 
 TEST_F(THeroCommandTest, HeroesChosenByNumberVariableOrParty) {
   Party.AddMember(2);
   System.SetVariable(9, 3);
-  RunOne(10470, {0, 0, 1, 0, 10});  // the whole party loses 10 SP
-  RunOne(10460, {2, 9, 1, 0, 7, 0});  // hero 3 by variable 9
-  RunOne(10460, {1, 2, 1, 0, 4, 0});  // hero 2 by number
-  RunOne(10460, {7, 1, 1, 0, 4, 0});  // no such selector
+  RunOne(kCmdChangeSp, {0, 0, 1, 0, 10});  // the whole party loses 10 SP
+  RunOne(kCmdChangeHp, {2, 9, 1, 0, 7, 0});  // hero 3 by variable 9
+  RunOne(kCmdChangeHp, {1, 2, 1, 0, 4, 0});  // hero 2 by number
+  RunOne(kCmdChangeHp, {7, 1, 1, 0, 4, 0});  // no such selector
   EXPECT_EQ(Saved(1).Sp, 11);
   EXPECT_EQ(Saved(2).Sp, 11);
   EXPECT_EQ(Saved(3).Sp, 21);
   EXPECT_EQ(Saved(3).Hp, 103);
   EXPECT_EQ(Saved(2).Hp, 106);
   EXPECT_EQ(Saved(1).Hp, 110);
-  EXPECT_THROW(RunOne(10460, {1, 42, 1, 0, 4, 0}), EReferenceError);
+  EXPECT_THROW(RunOne(kCmdChangeHp, {1, 42, 1, 0, 4, 0}), EReferenceError);
   System.SetVariable(9, 0);
-  EXPECT_THROW(RunOne(10490, {2, 9}), EReferenceError);
+  EXPECT_THROW(RunOne(kCmdFullRecovery, {2, 9}), EReferenceError);
 }
 
 TEST_F(THeroCommandTest, TheFieldChecksForTheEndOfTheGame) {
-  RunOne(10460, {0, 0, 1, 0, 999, 1});
+  RunOne(kCmdChangeHp, {0, 0, 1, 0, 999, 1});
   EXPECT_EQ(Host.GameOverChecks, 1);
   InScene(snBattle);
-  RunOne(10460, {0, 0, 1, 0, 999, 1});
+  RunOne(kCmdChangeHp, {0, 0, 1, 0, 999, 1});
   EXPECT_EQ(Host.GameOverChecks, 1);
   // An empty party and the whole party: nothing at all happens.
   InScene(snField);
   Party.RemoveMember(1);
-  RunOne(10490, {0, 0});
+  RunOne(kCmdFullRecovery, {0, 0});
   EXPECT_EQ(Host.GameOverChecks, 1);
   EXPECT_EQ(Saved(1).Hp, 0);
 }
 
 TEST_F(THeroCommandTest, LevelUpMessagesOnlyWhenAsked) {
-  RunOne(10420, {1, 1, 0, 0, 4, 0});
+  RunOne(kCmdChangeLevel, {1, 1, 0, 0, 4, 0});
   EXPECT_TRUE(Messages.empty());
-  RunOne(10410, {1, 1, 0, 0, 600, 1});  // 4800: level 6 needs 6000
+  RunOne(kCmdChangeExperience, {1, 1, 0, 0, 600, 1});  // 4800: level 6 needs 6000
   EXPECT_TRUE(Messages.empty());
-  RunOne(10410, {1, 1, 0, 0, 1800, 1});  // 6600: level 6
+  RunOne(kCmdChangeExperience, {1, 1, 0, 0, 1800, 1});  // 6600: level 6
   EXPECT_EQ(Messages, (std::vector<std::string>{"Hero1  Lv\x01" "6\x01 up!", ""}));
 }
 
@@ -206,17 +207,17 @@ TEST_F(THeroCommandTest, RemovingEquipmentNamesAValidSlotOrAll) {
   Party.GainItem(kSword, 1);
   Party.GainItem(kArmour, 1);
   Party.GainItem(kRing, 1);
-  RunOne(10450, {1, 1, 0, 0, kSword});
-  RunOne(10450, {1, 1, 0, 0, kArmour});
-  RunOne(10450, {1, 1, 0, 0, kRing});
-  for (int32_t slot : {-1, 6, 9999, INT_MIN}) RunOne(10450, {1, 1, 1, slot});
+  RunOne(kCmdChangeEquipment, {1, 1, 0, 0, kSword});
+  RunOne(kCmdChangeEquipment, {1, 1, 0, 0, kArmour});
+  RunOne(kCmdChangeEquipment, {1, 1, 0, 0, kRing});
+  for (int32_t slot : {-1, 6, 9999, INT_MIN}) RunOne(kCmdChangeEquipment, {1, 1, 1, slot});
   EXPECT_EQ(Saved(1).Equipment, (std::array<uint16_t, 5>{kSword, 0, kArmour, 0, kRing}));
-  RunOne(10450, {1, 1, 1, 2});
+  RunOne(kCmdChangeEquipment, {1, 1, 1, 2});
   EXPECT_EQ(Saved(1).Equipment, (std::array<uint16_t, 5>{kSword, 0, 0, 0, kRing}));
-  RunOne(10450, {1, 1, 1, 5});
+  RunOne(kCmdChangeEquipment, {1, 1, 1, 5});
   EXPECT_EQ(Saved(1).Equipment, (std::array<uint16_t, 5>{}));
   EXPECT_EQ(Party.ItemCount(kSword) + Party.ItemCount(kArmour) + Party.ItemCount(kRing), 3);
-  EXPECT_THROW(RunOne(10450, {1, 1, 0, 0, 77}), EReferenceError);
+  EXPECT_THROW(RunOne(kCmdChangeEquipment, {1, 1, 0, 0, 77}), EReferenceError);
 }
 
 TEST_F(THeroCommandTest, ASecondWeaponGoesToTheFreeHand) {
@@ -243,32 +244,32 @@ TEST_F(THeroCommandTest, ASecondWeaponGoesToTheFreeHand) {
 
 TEST_F(THeroCommandTest, PartyChangesRefreshTheSpriteAndTheEvents) {
   System.SetVariable(2, 3);
-  RunOne(10330, {0, 0, 2});
-  RunOne(10330, {0, 1, 2});
-  RunOne(10330, {1, 0, 1});
-  RunOne(10330, {5, 0, 2});  // no such operation
+  RunOne(kCmdChangeParty, {0, 0, 2});
+  RunOne(kCmdChangeParty, {0, 1, 2});
+  RunOne(kCmdChangeParty, {1, 0, 1});
+  RunOne(kCmdChangeParty, {5, 0, 2});  // no such operation
   EXPECT_EQ(Party.Members, (std::vector<uint16_t>{2, 3}));
   EXPECT_EQ(Host.SpriteRefreshes, 3);
   EXPECT_EQ(Host.Refreshes, 3);
   EXPECT_EQ(Host.GameOverChecks, 3);
-  EXPECT_THROW(RunOne(10330, {0, 0, 12}), EReferenceError);
+  EXPECT_THROW(RunOne(kCmdChangeParty, {0, 0, 12}), EReferenceError);
   EXPECT_EQ(Party.MemberCount, 2);
 }
 
 TEST_F(THeroCommandTest, FaceReloadsOnlyItsMembersAndVehiclesTakeTheirSprite) {
-  RunOne(10640, {1, 2}, "Faces");
+  RunOne(kCmdChangeHeroFace, {1, 2}, "Faces");
   EXPECT_EQ(Saved(1).FaceFile(), "Faces");
-  RunOne(10630, {1, 0, 0}, "Walker");
+  RunOne(kCmdChangeHeroSprite, {1, 0, 0}, "Walker");
   EXPECT_EQ(Host.SpriteRefreshes, 1);
-  RunOne(10650, {2, 5}, "Ships");
+  RunOne(kCmdChangeVehicleSprite, {2, 5}, "Ships");
   EXPECT_EQ(Host.VehicleSprites, (std::vector<std::string>{"2:Ships:5"}));
 }
 
 TEST_F(THeroCommandTest, FullRecoveryAfterDeath) {
-  RunOne(10460, {1, 1, 1, 0, 999, 1});
-  RunOne(10480, {1, 1, 0, kPoison});
-  RunOne(10470, {1, 1, 1, 0, 99});
-  RunOne(10490, {1, 1});
+  RunOne(kCmdChangeHp, {1, 1, 1, 0, 999, 1});
+  RunOne(kCmdChangeCondition, {1, 1, 0, kPoison});
+  RunOne(kCmdChangeSp, {1, 1, 1, 0, 99});
+  RunOne(kCmdFullRecovery, {1, 1});
   const TQelgPlayerItem& saved = Saved(1);
   EXPECT_EQ(saved.Hp, 110);
   EXPECT_EQ(saved.Sp, 21);
@@ -321,20 +322,20 @@ TEST_F(THeroCommandTest, VariablesReadHeroValues) {
   const int32_t expected[] = {2, 700, 110, 9, 120, 22, 22, 22, 32, 45, kSword, 0, 0, 0, kRing, 0};
   for (int32_t which = 0; which <= 15; ++which) {
     TScriptBuilder b;
-    b.Cmd(10220, {0, 5, 5, 0, 5, 1, which});
+    b.Cmd(kCmdChangeVariables, {0, 5, 5, 0, 5, 1, which});
     Run(b.Build());
     EXPECT_EQ(System.GetVariable(5), expected[which]) << which;
   }
   TScriptBuilder b;
-  b.Cmd(10220, {0, 6, 6, 0, 4, kRing, 1})    // rings worn by the party
-      .Cmd(10220, {0, 7, 7, 0, 4, kRing, 0})  // rings in the bag
-      .Cmd(10220, {0, 8, 8, 0, 5, 2, 0});     // a hero outside the party
+  b.Cmd(kCmdChangeVariables, {0, 6, 6, 0, 4, kRing, 1})    // rings worn by the party
+      .Cmd(kCmdChangeVariables, {0, 7, 7, 0, 4, kRing, 0})  // rings in the bag
+      .Cmd(kCmdChangeVariables, {0, 8, 8, 0, 5, 2, 0});     // a hero outside the party
   Run(b.Build());
   EXPECT_EQ(System.GetVariable(6), 1);
   EXPECT_EQ(System.GetVariable(7), 1);
   EXPECT_EQ(System.GetVariable(8), 1);
   TScriptBuilder missing;
-  missing.Cmd(10220, {0, 8, 8, 0, 5, 99, 0});
+  missing.Cmd(kCmdChangeVariables, {0, 8, 8, 0, 5, 99, 0});
   EXPECT_THROW(Run(missing.Build()), EReferenceError);
 }
 

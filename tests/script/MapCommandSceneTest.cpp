@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "database/EventCodes.h"
 #include "script/MapCommandFixture.h"
 #include "script/ScriptBuilder.h"
 
@@ -14,18 +15,18 @@ using ::testing::ElementsAre;
 
 TEST_F(TMapCommandTest, HeroVisibility) {
   TScriptBuilder hide;
-  hide.Cmd(11310, {0});
+  hide.Cmd(kCmdHeroVisibility, {0});
   RunMain(hide.Build());
   EXPECT_TRUE(Hero.Hidden);
   TScriptBuilder show;
-  show.Cmd(11310, {1});
+  show.Cmd(kCmdHeroVisibility, {1});
   RunMain(show.Build());
   EXPECT_FALSE(Hero.Hidden);
 }
 
 TEST_F(TMapCommandTest, FlashCharacterWithWait) {
   TScriptBuilder b;
-  b.Cmd(11320, {10005, 31, 0, 10, 20, 5, 1}).SetVar(1, 0, 1);
+  b.Cmd(kCmdFlashCharacter, {10005, 31, 0, 10, 20, 5, 1}).SetVar(1, 0, 1);
   RunAsEvent(2, b.Build());
   EXPECT_EQ(Event(2).FlashRed, 31);
   EXPECT_EQ(Event(2).FlashBlue, 10);
@@ -49,7 +50,7 @@ TEST_P(MapMoveRoute, GoesToTheCharacterOrTheRider) {
   Hero.InVehicle = c.RiddenKind != 0;
   // Frequency 3, repeating, skippable: move right, face up.
   TScriptBuilder b;
-  b.Cmd(11330, {c.Code, 3, 1, 1, TQelgCharacter::rcMoveUp + 1, TQelgCharacter::rcFaceUp});
+  b.Cmd(kCmdMoveRoute, {c.Code, 3, 1, 1, TQelgCharacter::rcMoveUp + 1, TQelgCharacter::rcFaceUp});
   RunAsEvent(1, b.Build());
   const std::string takes = c.Takes;
   const TQelgCharacter& taker = takes == "hero" ? static_cast<const TQelgCharacter&>(Hero)
@@ -78,13 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapMoveRoute,
 
 TEST_F(TMapCommandTest, WaitForAndStopAllMovement) {
   TScriptBuilder route;
-  route.Cmd(11330, {10001, 3, 1, 0, TQelgCharacter::rcMoveUp}).Cmd(11330, {2, 3, 1, 0, TQelgCharacter::rcMoveUp});
+  route.Cmd(kCmdMoveRoute, {10001, 3, 1, 0, TQelgCharacter::rcMoveUp}).Cmd(kCmdMoveRoute, {2, 3, 1, 0, TQelgCharacter::rcMoveUp});
   RunAsEvent(1, route.Build());
   ASSERT_TRUE(Hero.RouteOverride);
   ASSERT_TRUE(Event(2).RouteOverride);
 
   TScriptBuilder wait;
-  wait.Cmd(11340).Cmd(11350);
+  wait.Cmd(kCmdWaitAllMovement).Cmd(kCmdStopAllMovement);
   Main.Start(0, wait.Build());
   Main.Step();
   EXPECT_TRUE(Main.WaitAllMovement);
@@ -97,14 +98,14 @@ TEST_F(TMapCommandTest, WaitForAndStopAllMovement) {
 TEST_F(TMapCommandTest, PanWaitsForThePan) {
   // Five tiles right at speed 3 (16 units a frame) from the centre.
   TScriptBuilder b;
-  b.Cmd(11060, {0}).Cmd(11060, {2, 1, 5, 3, 1});
+  b.Cmd(kCmdPanScreen, {0}).Cmd(kCmdPanScreen, {2, 1, 5, 3, 1});
   RunAsEvent(0, b.Build());
   EXPECT_FALSE(Hero.CameraFollows);
   EXPECT_EQ(Hero.PanTargetX, 2304 - 5 * 256);
   EXPECT_EQ(Main.WaitCount, 79) << "80 frames, the command's own the first";
 
   TScriptBuilder back;
-  back.Cmd(11060, {3, 0, 0, 6, 0}).Cmd(11060, {1});
+  back.Cmd(kCmdPanScreen, {3, 0, 0, 6, 0}).Cmd(kCmdPanScreen, {1});
   RunMain(back.Build());
   EXPECT_EQ(Hero.PanTargetX, 2304);
   EXPECT_EQ(Hero.PanSpeed, 128);
@@ -137,16 +138,16 @@ TEST_P(MapScreen, ErasesAndShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapScreen,
-    ::testing::Values(TScreenCase{"Erase", false, 11010, 3, {"hide", "erase 3"}},
-                      TScreenCase{"EraseDefault", false, 11010, -1, {"hide", "erase 7"}},
-                      TScreenCase{"EraseErasedOnlyHides", true, 11010, 3, {"hide"}},
-                      TScreenCase{"Show", true, 11020, 2, {"hide", "show 2"}},
-                      TScreenCase{"ShowDefault", true, 11020, -1, {"hide", "show 9"}}),
+    ::testing::Values(TScreenCase{"Erase", false, kCmdEraseScreen, 3, {"hide", "erase 3"}},
+                      TScreenCase{"EraseDefault", false, kCmdEraseScreen, -1, {"hide", "erase 7"}},
+                      TScreenCase{"EraseErasedOnlyHides", true, kCmdEraseScreen, 3, {"hide"}},
+                      TScreenCase{"Show", true, kCmdShowScreen, 2, {"hide", "show 2"}},
+                      TScreenCase{"ShowDefault", true, kCmdShowScreen, -1, {"hide", "show 9"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TMapCommandTest, UnbuiltScreenCommandsAreSkipped) {
   TScriptBuilder b;
-  b.Cmd(11030, {0, 0, 0, 0, 10, 1}).Cmd(11110, {1, 0, 0, 160, 120}, "Sun").SetVar(1, 0, 4);
+  b.Cmd(kCmdTintScreen, {0, 0, 0, 0, 10, 1}).Cmd(kCmdShowPicture, {1, 0, 0, 160, 120}, "Sun").SetVar(1, 0, 4);
   RunMain(b.Build());
   EXPECT_EQ(Var(1), 4);
 }
@@ -175,7 +176,7 @@ TEST_P(MapBattle, SetsUpTheBattle) {
   Hero.X = 4;
   Hero.Y = 5;  // on sand: terrain 2
   TScriptBuilder b;
-  b.Cmd(10710, c.Args, c.Text);
+  b.Cmd(kCmdBattle, c.Args, c.Text);
   Main.Start(0, b.Build());
   Main.Update();
   EXPECT_EQ(Host.SystemState.SceneNumber, snBattle);
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TMapCommandTest, BattleWithAMissingTerrainFails) {
   TScriptBuilder b;
-  b.Cmd(10710, {0, 3, 2, 0, 0, 0, 0, 1, 9});
+  b.Cmd(kCmdBattle, {0, 3, 2, 0, 0, 0, 0, 1, 9});
   EXPECT_THROW(RunMain(b.Build()), EReferenceError);
 }
 
@@ -223,17 +224,17 @@ TQelEventScriptList CaseScript(int32_t code, std::vector<int32_t> args, std::vec
   add(code, 0, std::move(args));
   for (int32_t c : cases) {
     add(c, 0, {});
-    add(10220, 1, {0, 1, 1, 0, 0, c % 100});
+    add(kCmdChangeVariables, 1, {0, 1, 1, 0, 0, c % 100});
     add(0, 1, {});
   }
   add(cases.back() + 1, 0, {});
-  add(10220, 0, {0, 2, 2, 0, 0, 1});
+  add(kCmdChangeVariables, 0, {0, 2, 2, 0, 0, 1});
   add(0, 0, {});
   return list;
 }
 
 TQelEventScriptList BattleScript(int32_t escape, int32_t defeat) {
-  return CaseScript(10710, {0, 1, 0, escape, defeat, 0}, {20710, 20711, 20712});
+  return CaseScript(kCmdBattle, {0, 1, 0, escape, defeat, 0}, {kCmdBattleWon, kCmdBattleEscaped, kCmdBattleDefeated});
 }
 
 TEST_F(TMapCommandTest, BattleResultReachesItsCase) {
@@ -264,7 +265,7 @@ TEST_F(TMapCommandTest, ShopWhereNothingIsBoughtRunsTheSecondCase) {
   // A message window on its way out is hidden at once.
   Host.Shown = true;
   Host.CloseFrame = 2;
-  Main.Start(0, CaseScript(10720, {0, 1, 0, 0, 5, 7, 9}, {20720, 20721}));
+  Main.Start(0, CaseScript(kCmdShop, {0, 1, 0, 0, 5, 7, 9}, {kCmdShopTraded, kCmdShopNotTraded}));
   Main.Update();
   EXPECT_EQ(Host.SystemState.SceneNumber, snShop);
   EXPECT_TRUE(Host.SystemState.EventMessage);
@@ -278,7 +279,7 @@ TEST_F(TMapCommandTest, ShopWhereNothingIsBoughtRunsTheSecondCase) {
 }
 
 TEST_F(TMapCommandTest, ShopWithAPurchaseRunsTheFirstCase) {
-  Main.Start(0, CaseScript(10720, {1, 0, 0, 0}, {20720, 20721}));
+  Main.Start(0, CaseScript(kCmdShop, {1, 0, 0, 0}, {kCmdShopTraded, kCmdShopNotTraded}));
   Main.Update();
   EXPECT_TRUE(ShopSetup.Items.empty()) << "fewer than five arguments: no list";
   ShopSetup.Result(0);
@@ -313,10 +314,10 @@ TEST_P(MapSceneCall, SwitchesSceneAndEndsTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapSceneCall,
-    ::testing::Values(TSceneCase{"NameEntry", 10740, {3, 1, 1}, snName, {"hide"}},
-                      TSceneCase{"SaveScreen", 11910, {}, snSaveFile, {"save mode"}},
-                      TSceneCase{"Menu", 11950, {}, snMenu, {}},
-                      TSceneCase{"GameOver", 12420, {}, snGameOver, {"field fade 3"}}),
+    ::testing::Values(TSceneCase{"NameEntry", kCmdNameEntry, {3, 1, 1}, snName, {"hide"}},
+                      TSceneCase{"SaveScreen", kCmdOpenSaveScreen, {}, snSaveFile, {"save mode"}},
+                      TSceneCase{"Menu", kCmdOpenMenu, {}, snMenu, {}},
+                      TSceneCase{"GameOver", kCmdGameOver, {}, snGameOver, {"field fade 3"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TMapCommandTest, AbsentScenesAreNotCalled) {
@@ -327,7 +328,7 @@ TEST_F(TMapCommandTest, AbsentScenesAreNotCalled) {
   Host.SystemState.SetVariable(3350, 1);
   // Name entry, save screen and the load screen of the end of processing
   // go first; then the shop's cases.
-  Main.Start(0, CaseScript(10720, {0, 0, 0, 0, 5}, {20720, 20721}, {10740, 11910, 12310}));
+  Main.Start(0, CaseScript(kCmdShop, {0, 0, 0, 0, 5}, {kCmdShopTraded, kCmdShopNotTraded}, {kCmdNameEntry, kCmdOpenSaveScreen, kCmdEndEventProcessing}));
   Main.Update();
   EXPECT_EQ(Host.SystemState.SceneNumber, snField);
   EXPECT_EQ(Var(1), 21) << "the shop counts as left without buying";
@@ -336,7 +337,7 @@ TEST_F(TMapCommandTest, AbsentScenesAreNotCalled) {
 
 TEST_F(TMapCommandTest, NameEntryGetsItsArguments) {
   TScriptBuilder b;
-  b.Cmd(10740, {3, 1, 1});
+  b.Cmd(kCmdNameEntry, {3, 1, 1});
   RunMain(b.Build(), 1);
   EXPECT_EQ(NameSetup.HeroId, 3);
   EXPECT_EQ(NameSetup.CharacterTable, 1);
@@ -346,7 +347,7 @@ TEST_F(TMapCommandTest, NameEntryGetsItsArguments) {
 TEST_F(TMapCommandTest, GameOverInBattleFadesTheBattle) {
   TQelgScripter battle;
   TScriptBuilder b;
-  b.Cmd(12420);
+  b.Cmd(kCmdGameOver);
   battle.Start(0, b.Build());
   Host.SystemState.SceneNumber = snBattle;
   battle.Step();
@@ -370,7 +371,7 @@ TEST_P(MapEndProcessing, EndsOrOpensTheLoadScreen) {
   Host.SystemState.SetVariable(c.VariableCount, c.VariableCount == 3350 ? c.Value : 0);
   if (c.VariableCount > 3350) Host.SystemState.SetVariable(3350, c.Value);
   TScriptBuilder b;
-  b.Cmd(12310).SetVar(1, 0, 1);
+  b.Cmd(kCmdEndEventProcessing).SetVar(1, 0, 1);
   Main.Start(0, b.Build());
   Main.Update();
   EXPECT_EQ(Main.IsRunning(), !c.Ends);
@@ -393,16 +394,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapEndProcessing,
 TEST_F(TMapCommandTest, EndProcessingWithTwoClosesTheProgram) {
   Host.SystemState.SetVariable(3350, 2);
   TScriptBuilder b;
-  b.Cmd(12310);
+  b.Cmd(kCmdEndEventProcessing);
   EXPECT_THROW(RunMain(b.Build()), EVesperDrawAbort);
 }
 
 TEST_F(TMapCommandTest, EndProcessingInACalledEventReturnsToTheCaller) {
   TScriptBuilder called;
-  called.Cmd(12310).SetVar(2, 0, 5);
+  called.Cmd(kCmdEndEventProcessing).SetVar(2, 0, 5);
   Host.AddCommon(1, called.Build());
   TScriptBuilder b;
-  b.Cmd(12330, {0, 1, 0}).SetVar(1, 0, 1);
+  b.Cmd(kCmdCallEvent, {0, 1, 0}).SetVar(1, 0, 1);
   RunMain(b.Build());
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(Var(2), 0);
@@ -410,7 +411,7 @@ TEST_F(TMapCommandTest, EndProcessingInACalledEventReturnsToTheCaller) {
 
 TEST_F(TMapCommandTest, EndProcessingInAParallelScriptStartsItAgain) {
   TScriptBuilder b;
-  b.SetVar(1, 1, 1).Cmd(12310).SetVar(2, 0, 5);
+  b.SetVar(1, 1, 1).Cmd(kCmdEndEventProcessing).SetVar(2, 0, 5);
   TQelgRegularScripter parallel;
   parallel.Start(0, b.Build());
   parallel.RunParallel();
@@ -421,7 +422,7 @@ TEST_F(TMapCommandTest, EndProcessingInAParallelScriptStartsItAgain) {
 
 TEST_F(TMapCommandTest, ReturnToTitleRaisesTheReset) {
   TScriptBuilder b;
-  b.Cmd(12510).SetVar(1, 0, 1);
+  b.Cmd(kCmdReturnToTitle).SetVar(1, 0, 1);
   EXPECT_THROW(RunMain(b.Build()), EVesperDrawReset);
   EXPECT_EQ(Var(1), 0);
   EXPECT_TRUE(Host.SystemState.MusicStopped);

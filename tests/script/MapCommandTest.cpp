@@ -2,6 +2,7 @@
 // system settings, run through the interpreter.
 #include <gtest/gtest.h>
 
+#include "database/EventCodes.h"
 #include "script/MapCommandFixture.h"
 #include "script/ScriptBuilder.h"
 
@@ -24,7 +25,7 @@ class MapTransfer : public TMapCommandTest, public ::testing::WithParamInterface
 TEST_P(MapTransfer, RequestsAndCarriesOut) {
   const TTransferCase& c = GetParam();
   TScriptBuilder b;
-  b.Cmd(10810, c.Args).Wait(1);
+  b.Cmd(kCmdTransfer, c.Args).Wait(1);
   TQelgRegularScripter parallel;
   TQelgBaseScripter& s = c.Parallel ? static_cast<TQelgBaseScripter&>(parallel) : Main;
   s.Start(1, b.Build());
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TMapCommandTest, AfterATransferToAnotherMapThisEventNamesNoEvent) {
   TScriptBuilder b;
-  b.Cmd(10810, {2, 5, 6, 0}).Cmd(10860, {10005, 0, 9, 9});
+  b.Cmd(kCmdTransfer, {2, 5, 6, 0}).Cmd(kCmdSetEventLocation, {10005, 0, 9, 9});
   try {
     RunAsEvent(1, b.Build());
     FAIL() << "no error";
@@ -64,7 +65,7 @@ TEST_F(TMapCommandTest, AfterATransferToAnotherMapThisEventNamesNoEvent) {
 
 TEST_F(TMapCommandTest, AfterATransferOnTheSameMapThisEventStillNamesTheEvent) {
   TScriptBuilder b;
-  b.Cmd(10810, {1, 5, 6, 0}).Cmd(10860, {10005, 0, 9, 9});
+  b.Cmd(kCmdTransfer, {1, 5, 6, 0}).Cmd(kCmdSetEventLocation, {10005, 0, 9, 9});
   RunAsEvent(1, b.Build());
   EXPECT_EQ(Event(1).X, 9);
 }
@@ -74,7 +75,7 @@ TEST_F(TMapCommandTest, MemoriseAndRecallLocation) {
   Hero.X = 4;
   Hero.Y = 7;
   TScriptBuilder b;
-  b.Cmd(10820, {11, 12, 13});
+  b.Cmd(kCmdMemoriseLocation, {11, 12, 13});
   RunMain(b.Build());
   EXPECT_EQ(Var(11), 1);
   EXPECT_EQ(Var(12), 4);
@@ -82,7 +83,7 @@ TEST_F(TMapCommandTest, MemoriseAndRecallLocation) {
 
   Host.SystemState.SetVariable(12, 9);
   TScriptBuilder recall;
-  recall.Cmd(10830, {11, 12, 13, 3});
+  recall.Cmd(kCmdRecallLocation, {11, 12, 13, 3});
   RunMain(recall.Build());
   ASSERT_EQ(Requests.size(), 1u);
   EXPECT_EQ(Requests[0].Map, 1);
@@ -113,7 +114,7 @@ TEST_P(MapVehicleLocation, PlacesTheVehicleOrItsRider) {
   Host.SystemState.SetVariable(22, 14);
   Host.SystemState.SetVariable(23, 12);
   TScriptBuilder b;
-  b.Cmd(10850, c.Args);
+  b.Cmd(kCmdSetVehicleLocation, c.Args);
   RunMain(b.Build());
   const std::string moved = c.Moved;
   const auto check = [&](const TQelgCharacter& who, const std::string& name, int32_t homeX, int32_t homeY) {
@@ -145,7 +146,7 @@ TEST_F(TMapCommandTest, ARiddenVehicleSentToAnotherMapByAParallelEventIsATransfe
   Hero.VehicleKind = 1;
   Hero.InVehicle = true;
   TScriptBuilder b;
-  b.Cmd(10850, {0, 0, 2, 6, 7, 3});
+  b.Cmd(kCmdSetVehicleLocation, {0, 0, 2, 6, 7, 3});
   TQelgRegularScripter parallel;
   parallel.Start(1, b.Build());
   parallel.RunParallel();
@@ -163,7 +164,7 @@ TEST_F(TMapCommandTest, SetEventLocationTurnsWithConstantsOnly) {
   Host.SystemState.SetVariable(5, 12);
   Host.SystemState.SetVariable(6, 13);
   TScriptBuilder b;
-  b.Cmd(10860, {10005, 0, 7, 8, 2}).Cmd(10860, {2, 1, 5, 6, 4});
+  b.Cmd(kCmdSetEventLocation, {10005, 0, 7, 8, 2}).Cmd(kCmdSetEventLocation, {2, 1, 5, 6, 4});
   RunAsEvent(1, b.Build());
   EXPECT_EQ(Event(1).X, 7);
   EXPECT_EQ(Event(1).Y, 8);
@@ -175,7 +176,7 @@ TEST_F(TMapCommandTest, SetEventLocationTurnsWithConstantsOnly) {
 
 TEST_F(TMapCommandTest, SwapEventLocations) {
   TScriptBuilder b;
-  b.Cmd(10870, {10005, 2});
+  b.Cmd(kCmdSwapEventLocations, {10005, 2});
   RunAsEvent(1, b.Build());
   EXPECT_EQ(Event(1).X, 2);
   EXPECT_EQ(Event(2).X, 1);
@@ -183,7 +184,7 @@ TEST_F(TMapCommandTest, SwapEventLocations) {
 
 TEST_F(TMapCommandTest, AMissingEventFails) {
   TScriptBuilder b;
-  b.Cmd(10860, {9, 0, 1, 1});
+  b.Cmd(kCmdSetEventLocation, {9, 0, 1, 1});
   EXPECT_THROW(RunMain(b.Build()), EReferenceError);
 }
 
@@ -208,18 +209,18 @@ TEST_P(MapCellQuery, StoresTheAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MapCellQuery,
-                         ::testing::Values(TCellCase{"TerrainGrass", 10910, {0, 3, 3, 30}, 1},
-                                           TCellCase{"TerrainSandByVariables", 10910, {1, 1, 2, 30}, 2},
-                                           TCellCase{"TerrainOutsideTheMap", 10910, {0, -1, 3, 30}, 0},
-                                           TCellCase{"EventThere", 10920, {0, 2, 1, 30}, 2},
-                                           TCellCase{"NoEventThere", 10920, {0, 2, 2, 30}, 0}),
+                         ::testing::Values(TCellCase{"TerrainGrass", kCmdGetTerrain, {0, 3, 3, 30}, 1},
+                                           TCellCase{"TerrainSandByVariables", kCmdGetTerrain, {1, 1, 2, 30}, 2},
+                                           TCellCase{"TerrainOutsideTheMap", kCmdGetTerrain, {0, -1, 3, 30}, 0},
+                                           TCellCase{"EventThere", kCmdGetEvent, {0, 2, 1, 30}, 2},
+                                           TCellCase{"NoEventThere", kCmdGetEvent, {0, 2, 2, 30}, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // --- Teleport destinations.
 
 TEST_F(TMapCommandTest, TeleportDestinationsAndEscapePoint) {
   TScriptBuilder b;
-  b.Cmd(11810, {0, 3, 4, 5, 1, 17}).Cmd(11810, {0, 6, 1, 1, 0, 0}).Cmd(11810, {1, 6}).Cmd(11830, {2, 8, 9, 1, 40});
+  b.Cmd(kCmdTeleportDestination, {0, 3, 4, 5, 1, 17}).Cmd(kCmdTeleportDestination, {0, 6, 1, 1, 0, 0}).Cmd(kCmdTeleportDestination, {1, 6}).Cmd(kCmdEscapePoint, {2, 8, 9, 1, 40});
   RunMain(b.Build());
   const TQelgTeleportItem* item = Teleports.Item(3);
   ASSERT_NE(item, nullptr);
@@ -240,7 +241,7 @@ TEST_F(TMapCommandTest, TeleportDestinationsAndEscapePoint) {
 
 TEST_F(TMapCommandTest, MapSettings) {
   TScriptBuilder b;
-  b.Cmd(11740, {25}).Cmd(11750, {0, 0, 7}).Cmd(11720, {1, 0, 1, 3, 0, 0}, "Sky");
+  b.Cmd(kCmdEncounterRate, {25}).Cmd(kCmdSubstituteTiles, {0, 0, 7}).Cmd(kCmdChangePanorama, {1, 0, 1, 3, 0, 0}, "Sky");
   RunMain(b.Build());
   EXPECT_EQ(Map.EncounterSteps, 25);
   EXPECT_EQ(Map.LowerSubstitution[0], 7);
@@ -254,18 +255,18 @@ TEST_F(TMapCommandTest, MapSettings) {
 TEST_F(TMapCommandTest, ChangeTilesetAndAMissingOne) {
   Db.ChipSet.GetOrCreate(3).Name = "Cave";
   TScriptBuilder b;
-  b.Cmd(11710, {3});
+  b.Cmd(kCmdChangeTileset, {3});
   RunMain(b.Build());
   EXPECT_EQ(Map.TilesetOverride, 3);
   EXPECT_EQ(Map.Tileset, &Db.ChipSet.Get(3));
   TScriptBuilder missing;
-  missing.Cmd(11710, {9});
+  missing.Cmd(kCmdChangeTileset, {9});
   EXPECT_THROW(RunMain(missing.Build()), EReferenceError);
 }
 
 TEST_F(TMapCommandTest, SystemGraphicOverride) {
   TScriptBuilder b;
-  b.Cmd(10680, {1, 1}, "Night");
+  b.Cmd(kCmdSystemGraphic, {1, 1}, "Night");
   RunMain(b.Build());
   EXPECT_EQ(Host.SystemState.SystemGraphicName, "Night");
   EXPECT_EQ(Host.SystemState.MessageStretch, 1);
@@ -292,14 +293,14 @@ TEST_P(MapAccessFlag, ForbidsAndAllows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, MapAccessFlag,
-                         ::testing::Values(TFlagCase{11820, &TQelgSystem::TeleportAllowed},
-                                           TFlagCase{11840, &TQelgSystem::EscapeAllowed},
-                                           TFlagCase{11930, &TQelgSystem::SaveAllowed},
-                                           TFlagCase{11960, &TQelgSystem::MenuAllowed}));
+                         ::testing::Values(TFlagCase{kCmdTeleportAccess, &TQelgSystem::TeleportAllowed},
+                                           TFlagCase{kCmdEscapeAccess, &TQelgSystem::EscapeAllowed},
+                                           TFlagCase{kCmdSaveAccess, &TQelgSystem::SaveAllowed},
+                                           TFlagCase{kCmdMenuAccess, &TQelgSystem::MenuAllowed}));
 
 TEST_F(TMapCommandTest, ScreenTransitionSlots) {
   TScriptBuilder b;
-  b.Cmd(10690, {0, 5}).Cmd(10690, {5, 20}).Cmd(10690, {6, 3}).Cmd(10690, {1, 300});
+  b.Cmd(kCmdScreenTransition, {0, 5}).Cmd(kCmdScreenTransition, {5, 20}).Cmd(kCmdScreenTransition, {6, 3}).Cmd(kCmdScreenTransition, {1, 300});
   RunMain(b.Build());
   EXPECT_EQ(Host.SystemState.Transition(TTransitionSlot::TeleportErase), 5);
   EXPECT_EQ(Host.SystemState.Transition(TTransitionSlot::BattleEndShow), 20);

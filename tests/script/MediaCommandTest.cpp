@@ -10,6 +10,7 @@
 
 #include "ScriptBuilder.h"
 #include "ScriptFixture.h"
+#include "database/EventCodes.h"
 #include "database/QelSystem.h"
 #include "script/MediaCommands.h"
 #include "world/QelgSystemServices.h"
@@ -134,20 +135,20 @@ TEST_F(MediaCommandTest, MusicCommandsReachTheAudioInOrder) {
     TLog Expected;
   };
   TScriptBuilder town;
-  town.Cmd(11510, {1500, 80, 120, 30}, "Town");
+  town.Cmd(kCmdPlayMusic, {1500, 80, 120, 30}, "Town");
   TScriptBuilder again;
-  again.Cmd(11510, {0, 100, 100, 50}, "Town").Cmd(11510, {900, 60, 100, 40}, "Town");
+  again.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Town").Cmd(kCmdPlayMusic, {900, 60, 100, 40}, "Town");
   TScriptBuilder off;
-  off.Cmd(11510, {0, 100, 100, 50}, "Town").Cmd(11510, {0, 100, 100, 50}, "(OFF)");
+  off.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Town").Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "(OFF)");
   TScriptBuilder fade;
-  fade.Cmd(11510, {0, 100, 100, 50}, "Town").Cmd(11520, {2500}).Cmd(11520, {700});
+  fade.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Town").Cmd(kCmdFadeOutMusic, {2500}).Cmd(kCmdFadeOutMusic, {700});
   TScriptBuilder afterFade;
-  afterFade.Cmd(11510, {0, 100, 100, 50}, "Town").Cmd(11520, {0}).Cmd(11510, {0, 90, 100, 50}, "Town");
+  afterFade.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Town").Cmd(kCmdFadeOutMusic, {0}).Cmd(kCmdPlayMusic, {0, 90, 100, 50}, "Town");
   TScriptBuilder memorised;
-  memorised.Cmd(11510, {3000, 70, 110, 20}, "Town")
-      .Cmd(11530)
-      .Cmd(11510, {0, 100, 100, 50}, "Cave")
-      .Cmd(11540);
+  memorised.Cmd(kCmdPlayMusic, {3000, 70, 110, 20}, "Town")
+      .Cmd(kCmdMemoriseMusic)
+      .Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Cave")
+      .Cmd(kCmdPlayMemorisedMusic);
   const TCase cases[] = {
       {"play applies the fade-in, volume, tempo and balance",
        town,
@@ -181,7 +182,7 @@ TEST_F(MediaCommandTest, MusicCommandsReachTheAudioInOrder) {
 
 TEST_F(MediaCommandTest, MemorisedMusicKeepsItsRecord) {
   TScriptBuilder b;
-  b.Cmd(11510, {3000, 70, 110, 20}, "Town").Cmd(11530).Cmd(11510, {0, 100, 100, 50}, "Cave").Cmd(11540);
+  b.Cmd(kCmdPlayMusic, {3000, 70, 110, 20}, "Town").Cmd(kCmdMemoriseMusic).Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Cave").Cmd(kCmdPlayMemorisedMusic);
   Run(b);
   EXPECT_TRUE(System().MemorisedMusic == Music("Town", 0, 70, 110, 20));
   EXPECT_TRUE(System().CurrentMusic == Music("Town", 0, 70, 110, 20));
@@ -198,7 +199,7 @@ TEST_F(MediaCommandTest, SoundCommandPlaysOrStopsEveryEffect) {
   };
   for (const TCase& c : cases) {
     TScriptBuilder b;
-    b.Cmd(11550, {90, 110, 20}, c.File);
+    b.Cmd(kCmdPlaySound, {90, 110, 20}, c.File);
     Run(b);
     EXPECT_EQ(Log, c.Expected) << c.File;
   }
@@ -220,7 +221,7 @@ TEST_F(MediaCommandTest, SystemMusicSlotsTakeTheRecordOrFollowTheDatabase) {
   for (const TCase& c : cases) {
     System().Reset();
     TScriptBuilder b;
-    b.Cmd(10660, c.Args, c.File);
+    b.Cmd(kCmdSystemMusic, c.Args, c.File);
     Run(b);
     EXPECT_EQ(System().MusicOverride(c.Slot).FileName, c.Stored) << c.Name;
     if (!c.Stored.empty()) {
@@ -231,7 +232,7 @@ TEST_F(MediaCommandTest, SystemMusicSlotsTakeTheRecordOrFollowTheDatabase) {
   // Out-of-range slots change nothing.
   System().Reset();
   TScriptBuilder b;
-  b.Cmd(10660, {-1, 0, 90, 100, 50}, "X").Cmd(10660, {8, 0, 90, 100, 50}, "X");
+  b.Cmd(kCmdSystemMusic, {-1, 0, 90, 100, 50}, "X").Cmd(kCmdSystemMusic, {8, 0, 90, 100, 50}, "X");
   Run(b);
   for (int slot = 0; slot < TQelgSystem::kMusicSlots; ++slot)
     EXPECT_EQ(System().MusicOverride(static_cast<TSystemMusicSlot>(slot)).FileName, "") << slot;
@@ -250,7 +251,7 @@ TEST_F(MediaCommandTest, SystemSoundSlotsSwapTheHeldMenuSounds) {
   };
   for (const TCase& c : cases) {
     TScriptBuilder b;
-    b.Cmd(10670, c.Args, c.File);
+    b.Cmd(kCmdSystemSound, c.Args, c.File);
     Run(b);
     EXPECT_EQ(Log, c.Expected) << c.Name;
   }
@@ -291,7 +292,7 @@ TEST_F(MediaCommandTest, MovieHandsTheWaveOutputOverAndRestoresIt) {
     System().SetVariable(5, 33);
     System().SetVariable(6, 44);
     TScriptBuilder b;
-    b.Cmd(11560, c.Args, "Intro");
+    b.Cmd(kCmdPlayMovie, c.Args, "Intro");
     Run(b);
     EXPECT_EQ(Log, c.Expected) << c.Name;
     EXPECT_EQ(System().CurrentMusic.FileName, c.Music) << c.Name;
@@ -305,7 +306,7 @@ TEST_F(MediaCommandTest, AFailedMovieStillRestoresTheWaveOutput) {
   Media.WaveFiles = {"Rain"};
   System().PlayMusic(Music("Rain"), true);
   TScriptBuilder b;
-  b.Cmd(11560, {0, 0, 0, 320, 240}, "Broken");
+  b.Cmd(kCmdPlayMovie, {0, 0, 0, 320, 240}, "Broken");
   EXPECT_THROW(Run(b), EPlatformError);
   const TLog expected = {"fade out 0", "free wave", "movie Broken 0 0 320 240", "open wave", "preload Cursor",
                          "preload Decide", "preload Cancel", "preload Buzzer"};

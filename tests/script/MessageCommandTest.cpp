@@ -3,6 +3,7 @@
 
 #include "ScriptBuilder.h"
 #include "ScriptFixture.h"
+#include "database/EventCodes.h"
 #include "input/MultiInput.h"
 
 namespace {
@@ -17,7 +18,7 @@ class MessageTest : public TScriptTest {
 
 TEST_F(MessageTest, MessageLinesGoIntoOneWindow) {
   TScriptBuilder b;
-  b.Cmd(10110, {}, "one").Cmd(20110, {}, "two").Cmd(20110, {}, "three").SetVar(1, 0, 1);
+  b.Cmd(kCmdShowMessage, {}, "one").Cmd(kCmdMessageLine, {}, "two").Cmd(kCmdMessageLine, {}, "three").SetVar(1, 0, 1);
   Main.Start(0, b.Build());
   Main.Update();
   EXPECT_EQ(Host.Lines, (std::vector<std::string>{"one", "two", "three"}));
@@ -44,8 +45,8 @@ TEST_F(MessageTest, ChoicesShareTheWindowOnlyWhenTheyFit) {
   };
   for (const TFitCase& c : cases) {
     TScriptBuilder b;
-    b.Cmd(10110, {}, "m");
-    for (int32_t i = 1; i < c.MessageLines; ++i) b.Cmd(20110, {}, "m");
+    b.Cmd(kCmdShowMessage, {}, "m");
+    for (int32_t i = 1; i < c.MessageLines; ++i) b.Cmd(kCmdMessageLine, {}, "m");
     b.Choices(c.CancelRule);
     for (int32_t i = 0; i < c.Choices; ++i) b.Case(i, "c" + std::to_string(i));
     if (c.WithCancelCase) b.Case(4);
@@ -87,7 +88,7 @@ TEST_F(MessageTest, ChoiceForAFrameThatHasEndedIsDropped) {
   TScriptBuilder asker, caller;
   asker.Choices(0).Case(0, "a").End();
   Host.AddCommon(1, asker.Build());
-  caller.Cmd(12330, {0, 1}).Wait(50);
+  caller.Cmd(kCmdCallEvent, {0, 1}).Wait(50);
   Main.Start(0, caller.Build());
   Main.Update();
   ASSERT_EQ(Main.Stack.Count(), 2);
@@ -124,7 +125,7 @@ TEST_F(MessageTest, MessageWaitsForAClosingWindowUnlessItStaysOpen) {
   };
   for (const TClosingCase c : {TClosingCase{false, 3, false}, TClosingCase{true, 3, true}, TClosingCase{true, 0, false}}) {
     TScriptBuilder b;
-    b.Cmd(10110, {}, "next");
+    b.Cmd(kCmdShowMessage, {}, "next");
     Host.Shown = true;
     Host.CloseFrame = c.CloseFrame;
     Host.WasOpen = c.WasOpen;
@@ -138,7 +139,7 @@ TEST_F(MessageTest, MessageWaitsForAClosingWindowUnlessItStaysOpen) {
 
 TEST_F(MessageTest, NumberInputFollowsTheMessage) {
   TScriptBuilder b;
-  b.Cmd(10110, {}, "how many?").Cmd(10150, {3, 12});
+  b.Cmd(kCmdShowMessage, {}, "how many?").Cmd(kCmdNumberInput, {3, 12});
   Main.Start(0, b.Build());
   Main.Update();
   EXPECT_EQ(Host.Digits, 3);
@@ -160,14 +161,14 @@ TEST_F(MessageTest, PoolLinesComeBeforeAnyCommand) {
 TEST_F(MessageTest, InnWithoutPriceCountsAsStayed) {
   // The inn block, as the editor writes it.
   TQelEventScriptList list;
-  list.Add({10730, 0, "", {0, 0}});
-  list.Add({20730, 0, "", {}});
-  list.Add({10220, 1, "", {0, 1, 1, 0, 0, 1}});
+  list.Add({kCmdInn, 0, "", {0, 0}});
+  list.Add({kCmdInnStayed, 0, "", {}});
+  list.Add({kCmdChangeVariables, 1, "", {0, 1, 1, 0, 0, 1}});
   list.Add({0, 1, "", {}});
-  list.Add({20731, 0, "", {}});
-  list.Add({10220, 1, "", {0, 1, 1, 0, 0, 2}});
+  list.Add({kCmdInnDeclined, 0, "", {}});
+  list.Add({kCmdChangeVariables, 1, "", {0, 1, 1, 0, 0, 2}});
   list.Add({0, 1, "", {}});
-  list.Add({20732, 0, "", {}});
+  list.Add({kCmdInnEnd, 0, "", {}});
   list.Add({});
   Host.PartyState.GainGold(50);
   RunMain(list);
@@ -181,7 +182,7 @@ TEST_F(MessageTest, InnChargesWhenTheFirstChoiceIsTaken) {
   Host.InnTermTexts = {"Stay for ", " a night?", "", "Yes", "No"};
   Host.PartyState.GainGold(100);
   TQelEventScriptList list;
-  list.Add({10730, 0, "", {0, 30}});
+  list.Add({kCmdInn, 0, "", {0, 30}});
   list.Add({});
   Main.Start(0, list);
   Main.Update();
@@ -198,7 +199,7 @@ TEST_F(MessageTest, InnChargesWhenTheFirstChoiceIsTaken) {
 
 TEST_F(MessageTest, KeyInputIntoVariableZeroEndsOnAKey) {
   TScriptBuilder b;
-  b.Cmd(11610, {0, 1, 1, 1, 1}).SetVar(1, 0, 1);
+  b.Cmd(kCmdKeyInput, {0, 1, 1, 1, 1}).SetVar(1, 0, 1);
   Main.Start(0, b.Build());
   Main.Update();
   Main.Update();
@@ -229,7 +230,7 @@ TEST_F(MessageTest, KeyInputCodes) {
   };
   for (const TKeyCase& c : cases) {
     TScriptBuilder b;
-    b.Cmd(11610, c.Args).SetVar(6, 0, 1);
+    b.Cmd(kCmdKeyInput, c.Args).SetVar(6, 0, 1);
     Host.SystemState.SetVariable(6, 0);
     Host.Triggered = 0;
     Main.Start(0, b.Build());
@@ -248,7 +249,7 @@ TEST_F(MessageTest, KeyInputCodes) {
 
 TEST_F(MessageTest, KeyInputWithoutWaitReadsHeldKeysAtOnce) {
   TScriptBuilder b;
-  b.Cmd(11610, {5, 0, 1, 1, 0}).Cmd(11610, {6, 0, 1, 0, 0});
+  b.Cmd(kCmdKeyInput, {5, 0, 1, 1, 0}).Cmd(kCmdKeyInput, {6, 0, 1, 0, 0});
   Host.Held = ButtonBit(btRight) | ButtonBit(btDecision);
   Host.Direction = 6;
   RunMain(b.Build());
@@ -259,7 +260,7 @@ TEST_F(MessageTest, KeyInputWithoutWaitReadsHeldKeysAtOnce) {
 
 TEST_F(MessageTest, KeyInputMeasuresTime) {
   TScriptBuilder b;
-  b.Cmd(11610, {5, 1, 0, 1, 0, 0, 0, 8, 1});
+  b.Cmd(kCmdKeyInput, {5, 1, 0, 1, 0, 0, 0, 8, 1});
   Main.Start(0, b.Build());
   for (int i = 0; i < 30; ++i) Main.Update();
   Host.Triggered = ButtonBit(btDecision);
@@ -270,7 +271,7 @@ TEST_F(MessageTest, KeyInputMeasuresTime) {
 
 TEST_F(MessageTest, WaitForAnyKeyCountsTheLastKeyInputsKeys) {
   TScriptBuilder b;
-  b.Cmd(11610, {5, 0, 0, 0, 1}).Cmd(11410, {0, 1}).SetVar(1, 0, 1);
+  b.Cmd(kCmdKeyInput, {5, 0, 0, 0, 1}).Cmd(kCmdWait, {0, 1}).SetVar(1, 0, 1);
   Main.Start(0, b.Build());
   Main.Update();
   EXPECT_EQ(Var(1), 0);

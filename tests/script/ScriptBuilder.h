@@ -3,7 +3,7 @@
 // closing line, and the list's own closing line at the end.
 //
 //   TScriptBuilder b;
-//   b.If({1, 5, 0, 3, 0}).Cmd(10220, {0, 1, 1, 0, 0, 1}).Else().Cmd(...).End();
+//   b.If({1, 5, 0, 3, 0}).Cmd(kCmdChangeVariables, {0, 1, 1, 0, 0, 1}).Else().Cmd(...).End();
 //   TQelEventScriptList list = b.Build();
 #pragma once
 
@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "database/EventCodes.h"
 #include "database/EventCommands.h"
 
 class TScriptBuilder {
  public:
-  static constexpr int32_t kBranchEnd = 22011;
-  static constexpr int32_t kChoicesEnd = 20141;
-  static constexpr int32_t kLoopEnd = 22210;
-
   TScriptBuilder& Cmd(int32_t code, std::vector<int32_t> args = {}, std::string text = {}) {
     TQelEventScriptLine& line = List.Add();
     line.Code = code;
@@ -28,38 +25,38 @@ class TScriptBuilder {
     return *this;
   }
   // Variable target..last, operation, operand kind 0 constant.
-  TScriptBuilder& SetVar(int32_t id, int32_t op, int32_t value) { return Cmd(10220, {0, id, id, op, 0, value}); }
-  TScriptBuilder& Label(int32_t n) { return Cmd(12110, {n}); }
-  TScriptBuilder& Jump(int32_t n) { return Cmd(12120, {n}); }
-  TScriptBuilder& Break() { return Cmd(12220); }
-  TScriptBuilder& Wait(int32_t tenths) { return Cmd(11410, {tenths, 0}); }
+  TScriptBuilder& SetVar(int32_t id, int32_t op, int32_t value) { return Cmd(kCmdChangeVariables, {0, id, id, op, 0, value}); }
+  TScriptBuilder& Label(int32_t n) { return Cmd(kCmdLabel, {n}); }
+  TScriptBuilder& Jump(int32_t n) { return Cmd(kCmdJumpToLabel, {n}); }
+  TScriptBuilder& Break() { return Cmd(kCmdBreakLoop); }
+  TScriptBuilder& Wait(int32_t tenths) { return Cmd(kCmdWait, {tenths, 0}); }
 
   TScriptBuilder& If(std::vector<int32_t> condition) {
-    Cmd(12010, std::move(condition));
-    Blocks.push_back({kBranchEnd, Depth()});
+    Cmd(kCmdConditionalBranch, std::move(condition));
+    Blocks.push_back({kCmdBranchEnd, Depth()});
     return *this;
   }
   TScriptBuilder& Else() {
     const int32_t depth = Blocks.back().Depth;
     CloseBody();
-    AddAt(22010, depth);
+    AddAt(kCmdElse, depth);
     return *this;
   }
   TScriptBuilder& Loop() {
-    Cmd(12210);
-    Blocks.push_back({kLoopEnd, Depth()});
+    Cmd(kCmdLoop);
+    Blocks.push_back({kCmdLoopEnd, Depth()});
     return *this;
   }
   // Choices; each Case opens the body of one (4 for the cancel branch).
   TScriptBuilder& Choices(int32_t cancelRule) {
-    Cmd(10140, {cancelRule});
-    Blocks.push_back({kChoicesEnd, Depth(), false});
+    Cmd(kCmdShowChoices, {cancelRule});
+    Blocks.push_back({kCmdChoicesEnd, Depth(), false});
     return *this;
   }
   TScriptBuilder& Case(int32_t number, std::string text = {}) {
     TBlock& block = Blocks.back();
     if (block.BodyOpen) CloseBody();
-    TQelEventScriptLine& line = AddAt(20140, block.Depth);
+    TQelEventScriptLine& line = AddAt(kCmdChoiceCase, block.Depth);
     line.Text = std::move(text);
     line.Args = {number};
     Blocks.back().BodyOpen = true;

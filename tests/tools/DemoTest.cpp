@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 
@@ -124,7 +125,7 @@ TEST_F(DemoTest, EveryTransferAndStartLandsOnAStandableCell) {
       EXPECT_TRUE(map->LowerLayer.Contains(event.X, event.Y)) << "event " << event.ID << " of map " << id;
       for (const TQelEventPageItem& page : event.Pages) {
         for (const TQelEventScriptLine& line : page.Script) {
-          if (line.Code != 10810) continue;
+          if (line.Code != kCmdTransfer) continue;
           ++transfers;
           expectStandable(line.Arg(0), line.Arg(1), line.Arg(2),
                           "event " + std::to_string(event.ID) + " of map " + std::to_string(id));
@@ -150,8 +151,8 @@ TEST_F(DemoTest, GiftsAreGivenOnlyOnce) {
         bool gives = false;
         std::vector<int32_t> switchesOn;
         for (const TQelEventScriptLine& line : page.Script) {
-          if ((line.Code == 10310 || line.Code == 10320) && line.Arg(0) == 0) gives = true;
-          if (line.Code == 10210 && line.Arg(0) == 0 && line.Arg(3) == 0) switchesOn.push_back(line.Arg(1));
+          if ((line.Code == kCmdChangeMoney || line.Code == kCmdChangeItems) && line.Arg(0) == 0) gives = true;
+          if (line.Code == kCmdChangeSwitches && line.Arg(0) == 0 && line.Arg(3) == 0) switchesOn.push_back(line.Arg(1));
         }
         if (!gives) continue;
         ++gifts;
@@ -181,7 +182,7 @@ class TDemoWalk {
       // A touched transfer takes the hero away: he walks no further from there.
       if (page.Trigger == 1 || page.Trigger == 2)
         for (const TQelEventScriptLine& line : page.Script)
-          if (line.Code == 10810) Leaves.insert({event.X, event.Y});
+          if (line.Code == kCmdTransfer) Leaves.insert({event.X, event.Y});
     }
   }
 
@@ -247,7 +248,7 @@ TEST_F(DemoTest, TheHeroCanReachEveryoneAndEverything) {
     for (const TQelEventItem& event : map->Events)
       for (const TQelEventPageItem& page : event.Pages)
         for (const TQelEventScriptLine& line : page.Script)
-          if (line.Code == 10810 && walks.count(line.Arg(0))) walks.at(line.Arg(0))->Arrive(line.Arg(1), line.Arg(2));
+          if (line.Code == kCmdTransfer && walks.count(line.Arg(0))) walks.at(line.Arg(0))->Arrive(line.Arg(1), line.Arg(2));
   for (auto& [id, walk] : walks) walk->Walk();
 
   int checked = 0;

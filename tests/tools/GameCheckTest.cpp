@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "format/StreamUtils.h"
@@ -86,7 +87,7 @@ class GameCheckTest : public testing::Test {
 
 TEST_F(GameCheckTest, CleanGameHasNoProblems) {
   TQelDataBase database;
-  database.CommonEvent.Find(1)->Script.Add(Line(11510, {0, 100, 100, 50}, "Theme2"));
+  database.CommonEvent.Find(1)->Script.Add(Line(kCmdPlayMusic, {0, 100, 100, 50}, "Theme2"));
   TQelMapTree tree;
   SimpleTree(tree);
   TQelMap map;
@@ -102,10 +103,10 @@ TEST_F(GameCheckTest, ListsEveryProblemWithItsPlace) {
   TQelDataBase database;
   TQelEventScriptList& script = database.CommonEvent.Find(1)->Script;
   script.Add(Line(1005, {9}));
-  script.Add(Line(10210, {1, 1, 40, 0}));
-  script.Add(Line(11510, {0, 100, 100, 50}, "Theme"));
-  script.Add(Line(11110, {1, 0, 0, 160, 120}, "Logo"));
-  script.Add(Line(10710, {0, 4, 0, 0, 0, 0, 0}));
+  script.Add(Line(kCmdChangeSwitches, {1, 1, 40, 0}));
+  script.Add(Line(kCmdPlayMusic, {0, 100, 100, 50}, "Theme"));
+  script.Add(Line(kCmdShowPicture, {1, 0, 0, 160, 120}, "Logo"));
+  script.Add(Line(kCmdBattle, {0, 4, 0, 0, 0, 0, 0}));
   TQelMapTree tree;
   SimpleTree(tree);
   tree.GetOrCreate(2).ItemType = 1;

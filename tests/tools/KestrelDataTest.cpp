@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "format/StreamUtils.h"
@@ -128,7 +129,7 @@ TEST(DumpBuildTest, FilesWrittenByThePlayerClassesComeBack) {
   TQelDataBase database;
   database.Switch.GetOrCreate(3).Name = "Door";
   TQelEventScriptLine& line = database.CommonEvent.GetOrCreate(2).Script.Add();
-  line.Code = 10110;
+  line.Code = kCmdShowMessage;
   line.Text = "\x82\xa0";
   line.Args = {-1, 7};
   RoundTrip("database", database.SaveToBytes());
@@ -185,7 +186,7 @@ TEST(HandWrittenJsonTest, DataBaseTablesAndScriptsAreReadByThePlayer) {
   const TQelCommonEventItem* intro = database.CommonEvent.Find(1);
   ASSERT_NE(intro, nullptr);
   ASSERT_EQ(intro->Script.Count(), 2);
-  EXPECT_EQ(intro->Script.Line(0)->Code, 10110);
+  EXPECT_EQ(intro->Script.Line(0)->Code, kCmdShowMessage);
   EXPECT_EQ(intro->Script.Line(0)->Text, "Hello");
   EXPECT_EQ(intro->Script.Line(0)->Arg(0), -5);
   EXPECT_EQ(database.Variable.Count(), 1) << "absent tables keep their defaults";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/ChipSet.h"
+#include "database/EventCodes.h"
 #include "database/EventPage.h"
 #include "database/MapEvent.h"
 #include "files/MapUnit.h"
@@ -108,7 +109,7 @@ class EventTest : public ::testing::Test {
     page.Trigger = trigger;
     page.Layer = layer;
     page.Script.Clear();
-    page.Script.Add().Code = 10110;
+    page.Script.Add().Code = kCmdShowMessage;
     page.Script.Add();
     return page;
   }

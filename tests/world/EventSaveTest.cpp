@@ -3,6 +3,7 @@
 // one the game was saved against.
 #include <gtest/gtest.h>
 
+#include "database/EventCodes.h"
 #include "files/FilesAccess.h"
 #include "files/FilesTestUtil.h"
 #include "files/MapTree.h"
@@ -26,7 +27,7 @@ class EventSave : public ::testing::Test {
     TQelEventPageItem& page = event.Pages.Append();
     page.CharSet = "People";
     page.Script.Clear();
-    page.Script.Add().Code = 10110;
+    page.Script.Add().Code = kCmdShowMessage;
     page.Script.Add();
     Source.SaveCount = 4;
     WriteMap();

@@ -7,6 +7,7 @@
 
 #include "app/DataFiles.h"
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "files/FileIO.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
@@ -196,30 +197,30 @@ class TChecker {
     };
     switch (line.Code) {
       case 1005: CommonEvent(at, arg(0)); break;
-      case 12330: if (arg(0) == 0) CommonEvent(at, arg(1)); break;
-      case 10210: Range(at, arg(0), arg(1), arg(2), &TChecker::Switch); break;
-      case 10220: Range(at, arg(0), arg(1), arg(2), &TChecker::Variable); break;
-      case 10320: operand(1, &TChecker::Item); break;
-      case 10330: operand(1, &TChecker::Hero); break;
-      case 10610: case 10620: Hero(at, arg(0)); break;
-      case 10630: Hero(at, arg(0)); Resource(at, line.Text, kCharSet); break;
-      case 10640: Hero(at, arg(0)); Resource(at, line.Text, kFaceSet); break;
-      case 10650: Resource(at, line.Text, kCharSet); break;
-      case 10130: Resource(at, line.Text, kFaceSet); break;
-      case 10710:
+      case kCmdCallEvent: if (arg(0) == 0) CommonEvent(at, arg(1)); break;
+      case kCmdChangeSwitches: Range(at, arg(0), arg(1), arg(2), &TChecker::Switch); break;
+      case kCmdChangeVariables: Range(at, arg(0), arg(1), arg(2), &TChecker::Variable); break;
+      case kCmdChangeItems: operand(1, &TChecker::Item); break;
+      case kCmdChangeParty: operand(1, &TChecker::Hero); break;
+      case kCmdChangeHeroName: case kCmdChangeHeroTitle: Hero(at, arg(0)); break;
+      case kCmdChangeHeroSprite: Hero(at, arg(0)); Resource(at, line.Text, kCharSet); break;
+      case kCmdChangeHeroFace: Hero(at, arg(0)); Resource(at, line.Text, kFaceSet); break;
+      case kCmdChangeVehicleSprite: Resource(at, line.Text, kCharSet); break;
+      case kCmdFace: Resource(at, line.Text, kFaceSet); break;
+      case kCmdBattle:
         if (arg(0) == 0) MonGroup(at, arg(1));
         if (arg(0) == 1) Variable(at, arg(1));
         if (arg(2) == 1) Resource(at, line.Text, kBackdrop);
         break;
-      case 10810: Map(at, arg(0)); break;
-      case 11710: ChipSet(at, arg(0)); break;
-      case 11110: Resource(at, line.Text, kPicture); break;
-      case 11720: Resource(at, line.Text, kPanorama); break;
-      case 11510: case 10660: Resource(at, line.Text, kMusic); break;
-      case 11550: case 10670: Resource(at, line.Text, kSound); break;
-      case 10680: Resource(at, line.Text, kSystem); break;
-      case 11560: Resource(at, line.Text, kMovie); break;
-      case 13210: Resource(at, line.Text, kBackdrop); break;
+      case kCmdTransfer: Map(at, arg(0)); break;
+      case kCmdChangeTileset: ChipSet(at, arg(0)); break;
+      case kCmdShowPicture: Resource(at, line.Text, kPicture); break;
+      case kCmdChangePanorama: Resource(at, line.Text, kPanorama); break;
+      case kCmdPlayMusic: case kCmdSystemMusic: Resource(at, line.Text, kMusic); break;
+      case kCmdPlaySound: case kCmdSystemSound: Resource(at, line.Text, kSound); break;
+      case kCmdSystemGraphic: Resource(at, line.Text, kSystem); break;
+      case kCmdPlayMovie: Resource(at, line.Text, kMovie); break;
+      case kCmdChangeBattleBackdrop: Resource(at, line.Text, kBackdrop); break;
       default: break;
     }
   }
