@@ -132,7 +132,7 @@ TEST_P(MapCommandRun, AScriptOutlivingItsMapNamesNoEvent) {
   TQelEventPageItem& page = Units[0].Events.GetOrCreate(1).Pages.GetOrCreate(1);
   page.Trigger = 3;  // autorun
   TScriptBuilder script;
-  script.Wait(10).Cmd(kCmdSetEventLocation, {10005, 0, 3, 3, 0}).Loop().Wait(100).End();
+  script.Wait(10).Cmd(kCmdSetEventLocation, {kThisEventCode, 0, 3, 3, 0}).Loop().Wait(100).End();
   page.Script = script.Build();
   TScriptBuilder mover;
   mover.Wait(5).Cmd(kCmdTransfer, {2, 5, 6, 0}).Loop().Wait(100).End();

@@ -88,7 +88,8 @@ TEST_F(DataCommandTest, OperandsFromTheParty) {
   Host.PartyState.GainItem(7, 3);
   Host.PartyState.BattleCount = 9;
   TScriptBuilder b;
-  b.Cmd(kCmdChangeVariables, {0, 1, 0, 0, 7, 0}).Cmd(kCmdChangeVariables, {0, 2, 0, 0, 4, 7, 0}).Cmd(kCmdChangeVariables, {0, 3, 0, 0, 7, 4});
+  b.Cmd(kCmdChangeVariables, {0, 1, 0, 0, 7, 0}).Cmd(kCmdChangeVariables, {0, 2, 0, 0, 4, 7, 0})
+      .Cmd(kCmdChangeVariables, {0, 3, 0, 0, 7, 4});
   RunMain(b.Build());
   EXPECT_EQ(Var(1), 1234);
   EXPECT_EQ(Var(2), 3);

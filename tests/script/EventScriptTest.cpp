@@ -319,7 +319,7 @@ TEST_F(EventScriptTest, MainInterpreterSavedWithAnEventAboveACommonEventRestores
 
 TEST_F(EventScriptTest, CallEventTakesThePageOfTheMapUnit) {
   TScriptBuilder call;
-  call.Cmd(kCmdCallEvent, {1, 10005, 2});
+  call.Cmd(kCmdCallEvent, {1, kThisEventCode, 2});
   TQelEventItem& source = AddEvent(1, 1, 1);
   AddPage(source).Script = call.Build();
   AddPage(source).Script = SetVarScript(4, 0, 8);
@@ -357,16 +357,17 @@ TEST_F(EventScriptTest, CharacterQueriesByCode) {
   struct TCase {
     int32_t Code, Which, Expected;
   };
-  for (const TCase& c : {TCase{10001, 0, 1}, TCase{10001, 1, 4}, TCase{10001, 3, 6}, TCase{2, 1, 6},
-                         TCase{2, 2, 7}, TCase{2, 3, 4}, TCase{10005, 2, 7}, TCase{10002, 1, 0}, TCase{2, 9, 0}}) {
+  for (const TCase& c : {TCase{kHeroCode, 0, 1}, TCase{kHeroCode, 1, 4}, TCase{kHeroCode, 3, 6}, TCase{2, 1, 6},
+                         TCase{2, 2, 7}, TCase{2, 3, 4}, TCase{kThisEventCode, 2, 7}, TCase{kBoatCode, 1, 0},
+                         TCase{2, 9, 0}}) {
     SCOPED_TRACE(testing::Message() << c.Code << "/" << c.Which);
     EXPECT_EQ(Host.TQelgScriptHost::CharacterValue(c.Code, c.Which, 2), c.Expected);
   }
-  EXPECT_EQ(Host.TQelgScriptHost::CharacterFacing(10005, 2), 3);
-  EXPECT_EQ(Host.TQelgScriptHost::CharacterFacing(10001, 0), 1);
-  EXPECT_EQ(Host.TQelgScriptHost::CharacterFacing(10003, 0), -1);  // no ship
+  EXPECT_EQ(Host.TQelgScriptHost::CharacterFacing(kThisEventCode, 2), 3);
+  EXPECT_EQ(Host.TQelgScriptHost::CharacterFacing(kHeroCode, 0), 1);
+  EXPECT_EQ(Host.TQelgScriptHost::CharacterFacing(kShipCode, 0), -1);  // no ship
   EXPECT_THROW(Host.TQelgScriptHost::CharacterFacing(9, 0), EReferenceError);
-  EXPECT_THROW(Host.TQelgScriptHost::CharacterValue(10005, 1, 0), EReferenceError);
+  EXPECT_THROW(Host.TQelgScriptHost::CharacterValue(kThisEventCode, 1, 0), EReferenceError);
 }
 
 TEST_F(EventScriptTest, HeroRoutesAndVehicleTransitions) {

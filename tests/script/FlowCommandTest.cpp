@@ -127,11 +127,12 @@ TEST_F(FlowTest, CalledCommonAndMapEvents) {
   TScriptBuilder common, page1, page2;
   common.SetVar(1, 1, 1);
   page1.SetVar(2, 1, 1);
-  page2.SetVar(3, 1, 1).Cmd(kCmdCallEvent, {1, 10005, 1});  // this event's page 1
+  page2.SetVar(3, 1, 1).Cmd(kCmdCallEvent, {1, kThisEventCode, 1});  // this event's page 1
   Host.AddCommon(4, common.Build());
   Host.Events[6].Pages = {page1.Build(), page2.Build()};
   TScriptBuilder b;
-  b.Cmd(kCmdCallEvent, {0, 4}).Cmd(kCmdCallEvent, {1, 6, 2}).Cmd(kCmdChangeVariables, {0, 5, 5, 0, 0, 6}).Cmd(kCmdChangeVariables, {0, 7, 7, 0, 0, 1})
+  b.Cmd(kCmdCallEvent, {0, 4}).Cmd(kCmdCallEvent, {1, 6, 2}).Cmd(kCmdChangeVariables, {0, 5, 5, 0, 0, 6})
+      .Cmd(kCmdChangeVariables, {0, 7, 7, 0, 0, 1})
       .Cmd(kCmdCallEvent, {2, 5, 7});
   RunMain(b.Build());
   EXPECT_EQ(Var(1), 1);

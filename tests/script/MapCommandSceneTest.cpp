@@ -26,7 +26,7 @@ TEST_F(TMapCommandTest, HeroVisibility) {
 
 TEST_F(TMapCommandTest, FlashCharacterWithWait) {
   TScriptBuilder b;
-  b.Cmd(kCmdFlashCharacter, {10005, 31, 0, 10, 20, 5, 1}).SetVar(1, 0, 1);
+  b.Cmd(kCmdFlashCharacter, {kThisEventCode, 31, 0, 10, 20, 5, 1}).SetVar(1, 0, 1);
   RunAsEvent(2, b.Build());
   EXPECT_EQ(Event(2).FlashRed, 31);
   EXPECT_EQ(Event(2).FlashBlue, 10);
@@ -70,16 +70,17 @@ TEST_P(MapMoveRoute, GoesToTheCharacterOrTheRider) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MapMoveRoute,
-                         ::testing::Values(TRouteCase{"Hero", 10001, 0, "hero"},
-                                           TRouteCase{"ShipStanding", 10003, 0, "ship"},
-                                           TRouteCase{"RiddenShip", 10003, 2, "hero"},
-                                           TRouteCase{"ShipWhileInTheBoat", 10003, 1, "ship"},
-                                           TRouteCase{"ThisEvent", 10005, 0, "event"}),
+                         ::testing::Values(TRouteCase{"Hero", kHeroCode, 0, "hero"},
+                                           TRouteCase{"ShipStanding", kShipCode, 0, "ship"},
+                                           TRouteCase{"RiddenShip", kShipCode, 2, "hero"},
+                                           TRouteCase{"ShipWhileInTheBoat", kShipCode, 1, "ship"},
+                                           TRouteCase{"ThisEvent", kThisEventCode, 0, "event"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TMapCommandTest, WaitForAndStopAllMovement) {
   TScriptBuilder route;
-  route.Cmd(kCmdMoveRoute, {10001, 3, 1, 0, TQelgCharacter::rcMoveUp}).Cmd(kCmdMoveRoute, {2, 3, 1, 0, TQelgCharacter::rcMoveUp});
+  route.Cmd(kCmdMoveRoute, {kHeroCode, 3, 1, 0, TQelgCharacter::rcMoveUp})
+      .Cmd(kCmdMoveRoute, {2, 3, 1, 0, TQelgCharacter::rcMoveUp});
   RunAsEvent(1, route.Build());
   ASSERT_TRUE(Hero.RouteOverride);
   ASSERT_TRUE(Event(2).RouteOverride);
@@ -328,7 +329,8 @@ TEST_F(TMapCommandTest, AbsentScenesAreNotCalled) {
   Host.SystemState.SetVariable(3350, 1);
   // Name entry, save screen and the load screen of the end of processing
   // go first; then the shop's cases.
-  Main.Start(0, CaseScript(kCmdShop, {0, 0, 0, 0, 5}, {kCmdShopTraded, kCmdShopNotTraded}, {kCmdNameEntry, kCmdOpenSaveScreen, kCmdEndEventProcessing}));
+  Main.Start(0, CaseScript(kCmdShop, {0, 0, 0, 0, 5}, {kCmdShopTraded, kCmdShopNotTraded},
+                           {kCmdNameEntry, kCmdOpenSaveScreen, kCmdEndEventProcessing}));
   Main.Update();
   EXPECT_EQ(Host.SystemState.SceneNumber, snField);
   EXPECT_EQ(Var(1), 21) << "the shop counts as left without buying";

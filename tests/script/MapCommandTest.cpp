@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TMapCommandTest, AfterATransferToAnotherMapThisEventNamesNoEvent) {
   TScriptBuilder b;
-  b.Cmd(kCmdTransfer, {2, 5, 6, 0}).Cmd(kCmdSetEventLocation, {10005, 0, 9, 9});
+  b.Cmd(kCmdTransfer, {2, 5, 6, 0}).Cmd(kCmdSetEventLocation, {kThisEventCode, 0, 9, 9});
   try {
     RunAsEvent(1, b.Build());
     FAIL() << "no error";
@@ -65,7 +65,7 @@ TEST_F(TMapCommandTest, AfterATransferToAnotherMapThisEventNamesNoEvent) {
 
 TEST_F(TMapCommandTest, AfterATransferOnTheSameMapThisEventStillNamesTheEvent) {
   TScriptBuilder b;
-  b.Cmd(kCmdTransfer, {1, 5, 6, 0}).Cmd(kCmdSetEventLocation, {10005, 0, 9, 9});
+  b.Cmd(kCmdTransfer, {1, 5, 6, 0}).Cmd(kCmdSetEventLocation, {kThisEventCode, 0, 9, 9});
   RunAsEvent(1, b.Build());
   EXPECT_EQ(Event(1).X, 9);
 }
@@ -164,7 +164,7 @@ TEST_F(TMapCommandTest, SetEventLocationTurnsWithConstantsOnly) {
   Host.SystemState.SetVariable(5, 12);
   Host.SystemState.SetVariable(6, 13);
   TScriptBuilder b;
-  b.Cmd(kCmdSetEventLocation, {10005, 0, 7, 8, 2}).Cmd(kCmdSetEventLocation, {2, 1, 5, 6, 4});
+  b.Cmd(kCmdSetEventLocation, {kThisEventCode, 0, 7, 8, 2}).Cmd(kCmdSetEventLocation, {2, 1, 5, 6, 4});
   RunAsEvent(1, b.Build());
   EXPECT_EQ(Event(1).X, 7);
   EXPECT_EQ(Event(1).Y, 8);
@@ -176,7 +176,7 @@ TEST_F(TMapCommandTest, SetEventLocationTurnsWithConstantsOnly) {
 
 TEST_F(TMapCommandTest, SwapEventLocations) {
   TScriptBuilder b;
-  b.Cmd(kCmdSwapEventLocations, {10005, 2});
+  b.Cmd(kCmdSwapEventLocations, {kThisEventCode, 2});
   RunAsEvent(1, b.Build());
   EXPECT_EQ(Event(1).X, 2);
   EXPECT_EQ(Event(2).X, 1);
@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapCellQuery,
 
 TEST_F(TMapCommandTest, TeleportDestinationsAndEscapePoint) {
   TScriptBuilder b;
-  b.Cmd(kCmdTeleportDestination, {0, 3, 4, 5, 1, 17}).Cmd(kCmdTeleportDestination, {0, 6, 1, 1, 0, 0}).Cmd(kCmdTeleportDestination, {1, 6}).Cmd(kCmdEscapePoint, {2, 8, 9, 1, 40});
+  b.Cmd(kCmdTeleportDestination, {0, 3, 4, 5, 1, 17}).Cmd(kCmdTeleportDestination, {0, 6, 1, 1, 0, 0})
+      .Cmd(kCmdTeleportDestination, {1, 6}).Cmd(kCmdEscapePoint, {2, 8, 9, 1, 40});
   RunMain(b.Build());
   const TQelgTeleportItem* item = Teleports.Item(3);
   ASSERT_NE(item, nullptr);
@@ -300,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, MapAccessFlag,
 
 TEST_F(TMapCommandTest, ScreenTransitionSlots) {
   TScriptBuilder b;
-  b.Cmd(kCmdScreenTransition, {0, 5}).Cmd(kCmdScreenTransition, {5, 20}).Cmd(kCmdScreenTransition, {6, 3}).Cmd(kCmdScreenTransition, {1, 300});
+  b.Cmd(kCmdScreenTransition, {0, 5}).Cmd(kCmdScreenTransition, {5, 20}).Cmd(kCmdScreenTransition, {6, 3})
+      .Cmd(kCmdScreenTransition, {1, 300});
   RunMain(b.Build());
   EXPECT_EQ(Host.SystemState.Transition(TTransitionSlot::TeleportErase), 5);
   EXPECT_EQ(Host.SystemState.Transition(TTransitionSlot::BattleEndShow), 20);

@@ -143,7 +143,8 @@ TEST_F(MediaCommandTest, MusicCommandsReachTheAudioInOrder) {
   TScriptBuilder fade;
   fade.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Town").Cmd(kCmdFadeOutMusic, {2500}).Cmd(kCmdFadeOutMusic, {700});
   TScriptBuilder afterFade;
-  afterFade.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Town").Cmd(kCmdFadeOutMusic, {0}).Cmd(kCmdPlayMusic, {0, 90, 100, 50}, "Town");
+  afterFade.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Town").Cmd(kCmdFadeOutMusic, {0})
+      .Cmd(kCmdPlayMusic, {0, 90, 100, 50}, "Town");
   TScriptBuilder memorised;
   memorised.Cmd(kCmdPlayMusic, {3000, 70, 110, 20}, "Town")
       .Cmd(kCmdMemoriseMusic)
@@ -182,7 +183,8 @@ TEST_F(MediaCommandTest, MusicCommandsReachTheAudioInOrder) {
 
 TEST_F(MediaCommandTest, MemorisedMusicKeepsItsRecord) {
   TScriptBuilder b;
-  b.Cmd(kCmdPlayMusic, {3000, 70, 110, 20}, "Town").Cmd(kCmdMemoriseMusic).Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Cave").Cmd(kCmdPlayMemorisedMusic);
+  b.Cmd(kCmdPlayMusic, {3000, 70, 110, 20}, "Town").Cmd(kCmdMemoriseMusic).Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Cave")
+      .Cmd(kCmdPlayMemorisedMusic);
   Run(b);
   EXPECT_TRUE(System().MemorisedMusic == Music("Town", 0, 70, 110, 20));
   EXPECT_TRUE(System().CurrentMusic == Music("Town", 0, 70, 110, 20));
