@@ -4,8 +4,9 @@
 // the layout of its arguments ("0" is Arg (0), "text" the line's string).
 //
 // Families by the thousands: 10xxx messages, data, party, heroes, system
-// settings, positions and scene calls; 11xxx screen, pictures, movement,
-// waits, media, map and access; 12xxx flow control and scene ends; 13xxx
+// settings, scene calls and positions; 11xxx screen, pictures, movement,
+// waits, media, key input, map, teleport, access and the save and menu
+// calls; 12xxx flow control and the ends (event, game, title); 13xxx
 // battle; 2xxxx the lines that belong to an opener above them (further
 // message and comment lines, cases, else and closing lines); 1005 to 1009
 // more battle commands. Code 0 closes a block's body and the list.

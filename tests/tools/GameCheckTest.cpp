@@ -102,7 +102,7 @@ TEST_F(GameCheckTest, CleanGameHasNoProblems) {
 TEST_F(GameCheckTest, ListsEveryProblemWithItsPlace) {
   TQelDataBase database;
   TQelEventScriptList& script = database.CommonEvent.Find(1)->Script;
-  script.Add(Line(1005, {9}));
+  script.Add(Line(kCmdBattleCallCommonEvent, {9}));
   script.Add(Line(kCmdChangeSwitches, {1, 1, 40, 0}));
   script.Add(Line(kCmdPlayMusic, {0, 100, 100, 50}, "Theme"));
   script.Add(Line(kCmdShowPicture, {1, 0, 0, 160, 120}, "Logo"));

@@ -196,7 +196,7 @@ class TChecker {
       if (arg(k) == 1) Variable(at, arg(k + 1));
     };
     switch (line.Code) {
-      case 1005: CommonEvent(at, arg(0)); break;
+      case kCmdBattleCallCommonEvent: CommonEvent(at, arg(0)); break;
       case kCmdCallEvent: if (arg(0) == 0) CommonEvent(at, arg(1)); break;
       case kCmdChangeSwitches: Range(at, arg(0), arg(1), arg(2), &TChecker::Switch); break;
       case kCmdChangeVariables: Range(at, arg(0), arg(1), arg(2), &TChecker::Variable); break;
