@@ -1,6 +1,7 @@
 #include "app/GameScenes.h"
 
 #include "platform/Errors.h"
+#include "shell/SceneNumbers.h"
 
 namespace {
 TGameScenes*& Slot() {
@@ -11,15 +12,15 @@ TGameScenes*& Slot() {
 
 TQelScene* TGameScenes::Scene(int number) {
   switch (number) {
-    case 0: return &Field;
-    case 1: return &Menu;
-    case 2: return &Battle;
-    case 3: return &Shop;
-    case 4: return &Name;
-    case 5: return &SaveFile;
-    case 6: return &Title;
-    case 7: return &GameOver;
-    case 8: return &Debug;
+    case snField: return &Field;
+    case snMenu: return &Menu;
+    case snBattle: return &Battle;
+    case snShop: return &Shop;
+    case snName: return &Name;
+    case snSaveFile: return &SaveFile;
+    case snTitle: return &Title;
+    case snGameOver: return &GameOver;
+    case snDebug: return &Debug;
     default: return nullptr;
   }
 }
@@ -27,21 +28,22 @@ TQelScene* TGameScenes::Scene(int number) {
 void TGameScenes::Update(int number) {
   // Update is not virtual: each scene's own is called by its number.
   switch (number) {
-    case 0: Field.Update(); break;
-    case 1: Menu.Update(); break;
-    case 2: Battle.Update(); break;
-    case 3: Shop.Update(); break;
-    case 4: Name.Update(); break;
-    case 5: SaveFile.Update(); break;
-    case 6: Title.Update(); break;
-    case 7: GameOver.Update(); break;
-    case 8: Debug.Update(); break;
+    case snField: Field.Update(); break;
+    case snMenu: Menu.Update(); break;
+    case snBattle: Battle.Update(); break;
+    case snShop: Shop.Update(); break;
+    case snName: Name.Update(); break;
+    case snSaveFile: SaveFile.Update(); break;
+    case snTitle: Title.Update(); break;
+    case snGameOver: GameOver.Update(); break;
+    case snDebug: Debug.Update(); break;
     default: break;
   }
 }
 
 void TGameScenes::ResetAll() {
-  for (int number = 0; number <= 7; ++number) Scene(number)->Reset();
+  // Every scene but the debug scene, in number order.
+  for (int number = snField; number <= snGameOver; ++number) Scene(number)->Reset();
 }
 
 TGameScenes& GameScenes() {
