@@ -239,6 +239,12 @@ void AudioDetachDevice() {
   GSoundFont.clear();
 }
 
+bool TAudioHarmony::AttachMovieSound(std::shared_ptr<TAudioSource> source) {
+  return DeviceOpen && AudioMixer->AttachSource(kMovieSourceSlot, std::move(source));
+}
+
+bool TAudioHarmony::DetachMovieSound() { return DeviceOpen && AudioMixer->DetachSource(kMovieSourceSlot); }
+
 TAudioHarmony* AudioHarmony() { return GAudio.get(); }
 
 bool AudioCreate() {
@@ -280,3 +286,8 @@ bool StopAllSounds() { return Guarded([](TAudioHarmony& a) { return a.StopAllSou
 bool PreloadSound(const std::string& f) { return Guarded([&](TAudioHarmony& a) { return a.PreloadSound(f); }); }
 bool ReleaseSound(const std::string& f) { return Guarded([&](TAudioHarmony& a) { return a.ReleaseSound(f); }); }
 int MusicPosition() { return Guarded([](TAudioHarmony& a) { return a.MusicPosition(); }); }
+bool AudioAttachMovieSound(std::shared_ptr<TAudioSource> source) {
+  return Guarded([&](TAudioHarmony& a) { return a.AttachMovieSound(source); });
+}
+bool AudioDetachMovieSound() { return Guarded([](TAudioHarmony& a) { return a.DetachMovieSound(); }); }
+int AudioOutputRate() { return Guarded([](TAudioHarmony& a) { return a.OutputRate(); }); }

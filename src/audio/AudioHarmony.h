@@ -25,6 +25,7 @@ class TPlatformAudioDevice;
 class TAudioHarmony {
  public:
   static constexpr int kEffectSlots = 16;
+  static constexpr int kMovieSourceSlot = 1;  // the synthesiser has slot 0
 
   // device may be null (silent: no players can be made).
   TAudioHarmony(TPlatformAudioDevice* device, std::string soundFont);
@@ -49,6 +50,12 @@ class TAudioHarmony {
   bool PreloadSound(const std::string& fileName);
   bool ReleaseSound(const std::string& fileName);
   int MusicPosition() const;
+  // The movie's sound, mixed in as a source beside the synthesiser; false
+  // without an open output.
+  bool AttachMovieSound(std::shared_ptr<TAudioSource> source);
+  bool DetachMovieSound();
+  // The output rate while the output is open, else 0.
+  int OutputRate() const { return DeviceOpen ? AudioMixer->SampleRate() : 0; }
 
   TAudioMixer& Mixer() { return *AudioMixer; }
   TMidiPlayer* Midi() { return MidiPlayer.get(); }
@@ -99,3 +106,7 @@ bool StopAllSounds();
 bool PreloadSound(const std::string& fileName);
 bool ReleaseSound(const std::string& fileName);
 int MusicPosition();
+// The movie's sound (see TAudioHarmony); the rate is 0 without an output.
+bool AudioAttachMovieSound(std::shared_ptr<TAudioSource> source);
+bool AudioDetachMovieSound();
+int AudioOutputRate();

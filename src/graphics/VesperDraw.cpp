@@ -1,7 +1,11 @@
 #include "graphics/VesperDraw.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <memory>
 
+#include "graphics/VesperMovie.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -142,11 +146,14 @@ void TVesperDraw::WaitFrame() {
     }
     if (static_cast<double>(static_cast<int32_t>(Elapsed() - t0)) > 2 * FFrameInterval) ResetTiming();
     if (FPlatform.Display().HasFocus()) break;
-    // In the background the game stands still; it does not catch up on return.
+    // In the background the game stands still; it does not catch up on
+    // return. A playing movie pauses meanwhile.
+    if (FMovie) FMovie->SetPaused(true, clock.Milliseconds());
     while (!FPlatform.Display().HasFocus()) {
       FPlatform.WaitEvent(kBackgroundWaitMs);
       ProcessMessages();
     }
+    if (FMovie) FMovie->SetPaused(false, clock.Milliseconds());
     ResetTiming();
   }
   const uint64_t index = FFrameIndex++;
@@ -154,7 +161,35 @@ void TVesperDraw::WaitFrame() {
   if (OnFrameCompleted) OnFrameCompleted(index);
 }
 
-void TVesperDraw::PlayMovie(const std::string&, int, int, int, int) {}
+void TVesperDraw::PlayMovie(const std::string& fileName, int x, int y, int w, int h) {
+  TPlatformMoviePlayer* player = UseMovie ? FPlatform.MoviePlayer() : nullptr;
+  if (!player) return;
+  // Whatever happens: the movie stops, the rectangle empties, the pacing restarts.
+  struct TFinish {
+    TVesperDraw& Draw;
+    std::unique_ptr<TVesperMovie> Movie;
+    ~TFinish() {
+      Draw.FMoviePlaying = false;
+      Draw.FMovie = nullptr;
+      if (Movie) Movie->Stop();
+      Draw.FMovieRect = {};
+      Draw.ResetTiming();
+    }
+  } finish{*this, nullptr};
+  const auto edge = [](int from, int size) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(from) + size, INT32_MIN, INT32_MAX));
+  };
+  FMovieRect = {x, y, edge(x, w), edge(y, h)};
+  finish.Movie = std::make_unique<TVesperMovie>(*player, fileName, FMovieRect, FPlatform.IsHeadless());
+  FMovie = finish.Movie.get();
+  FMoviePlaying = true;
+  // One picture a display frame: in focus, out of focus (paused in the
+  // frame wait), through the hot keys; the close button ends it.
+  while (!FMovie->Show(FBoard, FPlatform.Clock().Milliseconds())) {
+    Present();
+    WaitFrame();
+  }
+}
 
 void TVesperDraw::Run() {
   for (;;) {

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "graphics/VesperBoard.h"
+#include "graphics/VesperRect.h"
 #include "platform/Platform.h"
+
+class TVesperMovie;
 
 enum TScreenMode { smWindow = 0, smFullScreen = 1 };
 
@@ -59,8 +62,15 @@ class TVesperDraw {
   // Handles every pending platform event. Raises EVesperDrawAbort when the
   // program is asked to close and EVesperDrawReset for F12.
   void ProcessMessages();
-  // Movie playback is not available yet: returns at once.
+  // Plays a movie file in the rectangle (x, y, w, h) of the game screen and
+  // returns when it ends; nothing without a movie player. The pictures are
+  // drawn into the board, so they scale with it. Raises EPlatformError
+  // ("DirectShow Error\r(...)") when the movie cannot be played; the
+  // finishing steps run in any case.
   void PlayMovie(const std::string& fileName, int x, int y, int w, int h);
+  bool MoviePlaying() const { return FMoviePlaying; }
+  // The movie area in game coordinates; empty when no movie plays.
+  const TVesperRect& MovieRect() const { return FMovieRect; }
 
   // Runs OnMain until it returns; a reset signal leaving it starts it again.
   // Other exceptions pass to the caller.
@@ -87,6 +97,9 @@ class TVesperDraw {
   void HandleHotKey(EKey key);
 
   TPlatform& FPlatform;
+  bool FMoviePlaying = false;
+  TVesperRect FMovieRect;
+  TVesperMovie* FMovie = nullptr;  // the movie PlayMovie plays (not owned)
   TVesperBoard FBoard;
   // The component's own defaults; the game sets 60, 20 and zoom at start.
   int FFrameRate = 20;

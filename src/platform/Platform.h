@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformMovie.h"
+
 // Physical keys the game reads. Letters and digits are keys (layout-mapped),
 // arrows and the keypad are positions (scancodes).
 enum class EKey : uint8_t {
@@ -126,6 +128,8 @@ class TPlatform {
   virtual TPlatformAudioDevice& AudioDevice() = 0;
   virtual TPlatformSettings& Settings() = 0;
   virtual const TPlatformFolders& Folders() const = 0;
+  // The movie player, or null when movies cannot be played.
+  virtual TPlatformMoviePlayer* MoviePlayer() = 0;
 
   // Takes the next pending event; false when there is none.
   virtual bool PollEvent(TPlatformEvent& event) = 0;

@@ -70,6 +70,7 @@ class TFakePlatform : public TPlatform {
   TPlatformAudioDevice& AudioDevice() override { return FAudio; }
   TPlatformSettings& Settings() override { return FSettings; }
   const TPlatformFolders& Folders() const override { return FFolders; }
+  TPlatformMoviePlayer* MoviePlayer() override { return nullptr; }
   bool PollEvent(TPlatformEvent& event) override {
     if (Queue.empty() || static_cast<int32_t>(Queue.front().first - FClock.Now) > 0) return false;
     event = Queue.front().second;

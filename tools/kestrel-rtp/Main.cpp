@@ -1,5 +1,5 @@
 // kestrel-rtp OUTDIR: writes the free run-time package (pictures, sounds,
-// music and tileset data, all made here by code) under OUTDIR.
+// music, a movie and tileset data, all made here by code) under OUTDIR.
 // kestrel-rtp --icon FILE.png: writes the program's 48 x 48 desktop icon.
 #include <cstdio>
 #include <exception>
@@ -9,6 +9,7 @@
 #include "RtpBattle.h"
 #include "RtpChipSets.h"
 #include "RtpIcon.h"
+#include "RtpMovie.h"
 #include "RtpMusic.h"
 #include "RtpSound.h"
 #include "RtpSprites.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     TRtpBattleArt::WriteGameOver(folder("GameOver"));
     TRtpSound::WriteAll(folder("Sound"));
     TRtpMusic::WriteAll(folder("Music"));
+    TRtpMovie::Write(out, folder("Movie"));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrel-rtp: %s\n", e.what());
     return 1;

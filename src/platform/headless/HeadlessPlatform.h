@@ -80,6 +80,7 @@ class THeadlessPlatform : public TPlatform {
   TPlatformAudioDevice& AudioDevice() override { return Audio; }
   TPlatformSettings& Settings() override { return IniSettings; }
   const TPlatformFolders& Folders() const override { return PlatformFolders; }
+  TPlatformMoviePlayer* MoviePlayer() override { return Movies.get(); }
 
   bool PollEvent(TPlatformEvent& event) override;
   // With nothing queued the virtual clock moves on by the timeout.
@@ -100,6 +101,7 @@ class THeadlessPlatform : public TPlatform {
   THeadlessDisplay HeadlessDisplay;
   THeadlessAudioDevice Audio;
   TIniSettings IniSettings;
+  std::unique_ptr<TPlatformMoviePlayer> Movies = CreateMediaMoviePlayer();
   std::vector<TPlatformEvent> Queue;
   size_t QueueHead = 0;
 };

@@ -45,6 +45,7 @@ class TSdlPlatform : public TPlatform {
   TPlatformAudioDevice& AudioDevice() override { return Audio; }
   TPlatformSettings& Settings() override { return IniSettings; }
   const TPlatformFolders& Folders() const override { return PlatformFolders; }
+  TPlatformMoviePlayer* MoviePlayer() override { return Movies.get(); }
 
   bool PollEvent(TPlatformEvent& event) override;
   void WaitEvent(int timeoutMs) override;
@@ -65,6 +66,7 @@ class TSdlPlatform : public TPlatform {
   TSdlAudioDevice Audio;
   TSdlDisplay SdlDisplay;
   TIniSettings IniSettings;
+  std::unique_ptr<TPlatformMoviePlayer> Movies = CreateMediaMoviePlayer();
 
   struct TControllerCloser {
     void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
