@@ -184,6 +184,8 @@ void TMediaMovie::OpenDecoder(int index, TCodecContext& context) {
   if (const int r = avcodec_parameters_to_context(context.get(), parameters); r < 0) Raise(r);
   context->max_pixels = kMaxDecodedPixels;
   context->thread_count = 1;
+  // Damaged data ends the movie with its error instead of playing on as garbage.
+  context->err_recognition |= AV_EF_EXPLODE;
   if (const int r = avcodec_open2(context.get(), codec, nullptr); r < 0) Raise(r);
 }
 
@@ -505,4 +507,9 @@ std::shared_ptr<TPlatformMovie> TMediaMoviePlayer::OpenBytes(std::vector<uint8_t
   return std::make_shared<TMediaMovie>(std::make_unique<TMemoryBytes>(std::move(bytes)), "", options);
 }
 
-std::unique_ptr<TPlatformMoviePlayer> CreateMediaMoviePlayer() { return std::make_unique<TMediaMoviePlayer>(); }
+std::unique_ptr<TPlatformMoviePlayer> CreateMediaMoviePlayer() {
+  // The libraries' own diagnostics would only clutter the output: failures
+  // reach the player as result codes.
+  av_log_set_level(AV_LOG_QUIET);
+  return std::make_unique<TMediaMoviePlayer>();
+}

@@ -119,6 +119,8 @@ void WriteMovieClip(const std::string& fileName, const TMovieClip& clip) {
 
   // PCM takes any frame size; the layer 2 encoder its own.
   const int chunk = sound ? (audio.Codec->frame_size > 0 ? audio.Codec->frame_size : 1024) : 0;
+  const bool variable = sound && (audio.Codec->frame_size == 0 ||
+                                  (audio.Codec->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE));
   size_t soundAt = 0;
   int64_t soundPts = 0;
   auto writeSoundUntil = [&](size_t until) {
@@ -126,13 +128,14 @@ void WriteMovieClip(const std::string& fileName, const TMovieClip& clip) {
     while (soundAt < until) {
       samples->format = AV_SAMPLE_FMT_S16;
       samples->sample_rate = clip.SampleRate;
-      samples->nb_samples = chunk;
+      const size_t n = std::min(static_cast<size_t>(chunk), clip.Samples.size() - soundAt);
+      // PCM ends with a short frame; fixed-size coders pad the last one with silence.
+      samples->nb_samples = variable ? static_cast<int>(n) : chunk;
       Check(av_channel_layout_copy(&samples->ch_layout, &audio.Codec->ch_layout));
       Check(av_frame_get_buffer(samples.get(), 0));
       auto* data = reinterpret_cast<int16_t*>(samples->data[0]);
-      const size_t n = std::min(static_cast<size_t>(chunk), clip.Samples.size() - soundAt);
       std::copy_n(clip.Samples.begin() + static_cast<std::ptrdiff_t>(soundAt), n, data);
-      std::fill(data + n, data + chunk, int16_t{0});
+      std::fill(data + n, data + samples->nb_samples, int16_t{0});
       samples->pts = soundPts;
       Encode(*format, audio, samples.get(), *packet);
       av_frame_unref(samples.get());
