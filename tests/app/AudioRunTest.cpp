@@ -21,6 +21,7 @@
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "files/SaveData.h"
+#include "platform/PlatformMovie.h"
 #include "script/ScriptBuilder.h"
 #include "shell/TempFolder.h"
 #include "app/SmallGame.h"
@@ -234,16 +235,43 @@ TEST_F(AudioRun, ScriptsSeeTheMusicLoopAndItsPosition) {
 
 TEST_F(AudioRun, AMovieStopsWaveMusicAndStartsItAgain) {
   // The music is a third of a second of silence, then a tone: timed from the
-  // tone, the movie comes at 0.3 s and the piece starts again from its
-  // silence, so the tone returns at 0.6 s.
+  // tone, a silent movie of 0.3 s comes at 0.3 s, and after it the piece
+  // starts again from its silence, so the tone returns at 0.9 s.
   Root.Write("Game/Music/Hum.wav", ToneWave(440, 0.7, 0.3));
+  Root.MakeFolder("Game/Movie");
+  TMovieClip clip;
+  clip.Width = 32;
+  clip.Height = 24;
+  clip.FramesPerSecond = 20;
+  clip.Frames.assign(6, std::vector<uint8_t>(32 * 24 * 3, 0x80));
+  WriteMovieClip(Game + "Movie/Intro.avi", clip);
   TScriptBuilder b;
   b.Cmd(kCmdPlayMusic, {0, 100, 100, 50}, "Hum").Wait(6).Cmd(kCmdPlayMovie, {0, 0, 0, 320, 240}, "Intro").Wait(10);
   Run(b, 120);
   if (HasFatalFailure()) return;
   EXPECT_GT(Peak(0.0, 0.3), 0.1f) << "the music before the movie";
-  EXPECT_LT(Peak(0.35, 0.55), kSilence) << "the music starts again from its beginning";
-  EXPECT_GT(Peak(0.65, 1.2), 0.1f) << "the music after the movie";
+  EXPECT_LT(Peak(0.32, 0.58), kSilence) << "the music stops for the movie";
+  EXPECT_LT(Peak(0.62, 0.88), kSilence) << "the music starts again from its beginning";
+  EXPECT_GT(Peak(0.92, 1.5), 0.1f) << "the music after the movie";
+}
+
+// The package's movie opens each half-second scene with one of the package's
+// sounds: they sound at their times through the program's own mixer.
+TEST_F(AudioRun, TheMovieSoundTrackPlaysInTime) {
+  Root.MakeFolder("Game/Movie");
+  std::filesystem::copy_file(std::string(KESTREL_BINARY_DIR) + "/rtp/Movie/Opening.avi", Game + "Movie/Opening.avi");
+  TScriptBuilder b;
+  b.Cmd(11560, {0, 0, 0, 320, 240}, "Opening");
+  Run(b, 240);
+  if (HasFatalFailure()) return;
+  for (double scene : {0.0, 0.5, 1.0, 1.5}) EXPECT_GT(Peak(scene, scene + 0.05), 0.05f) << "the sound at " << scene;
+  EXPECT_LT(Peak(2.0, 3.0), kSilence) << "silence after the movie";
+  EXPECT_LT(LastSound(), 2.0);
+  // It starts with the movie, at display frame 30, after the field's first frames.
+  EXPECT_EQ(Anchor / kFrameSamples, 30u);
+  // The first two sounds are short: silence before the next scene.
+  EXPECT_LT(Peak(0.25, 0.5), kSilence);
+  EXPECT_LT(Peak(0.6, 1.0), kSilence);
 }
 
 }  // namespace
