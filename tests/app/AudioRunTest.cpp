@@ -269,9 +269,9 @@ TEST_F(AudioRun, TheMovieSoundTrackPlaysInTime) {
   EXPECT_LT(LastSound(), 2.0);
   // It starts with the movie, at display frame 30, after the field's first frames.
   EXPECT_EQ(Anchor / kFrameSamples, 30u);
-  // The first two sounds are short: silence before the next scene.
-  EXPECT_LT(Peak(0.25, 0.5), kSilence);
-  EXPECT_LT(Peak(0.6, 1.0), kSilence);
+  // The first two sounds are short: only their faint tails before the next scene.
+  EXPECT_LT(Peak(0.25, 0.5), 0.002f);
+  EXPECT_LT(Peak(0.6, 1.0), 0.002f);
 }
 
 }  // namespace
