@@ -99,6 +99,9 @@ class Script:
             self.depth -= 1
         return self.add(20732)
 
+    def movie(self, name, x, y, width, height):
+        return self.add(11560, name, [0, x, y, width, height])
+
     def switch(self, sw, on=True):
         return self.add(10210, "", [0, sw, sw, 0 if on else 1])
 
@@ -401,8 +404,10 @@ def town_map():
     s = Script().no_face().say("\"Here the first lantern-keeper rests.", "May the light never fail.\"").done()
     events.append(event(12, "Statue", 16, 2, [page(Layer=1, script=s)]))
 
-    # Runs by itself once, when a new game begins.
-    s = Script().no_face().say("Larkhollow, a quiet village at the",
+    # Runs by itself once, when a new game begins: the package's movie in
+    # the middle of the screen, then the story.
+    s = Script().movie("Opening", 80, 60, 160, 120)
+    s.no_face().say("Larkhollow, a quiet village at the",
                                "edge of Mirror Meadow.")
     s.say("For a hundred years its lantern kept",
           "the night creatures away.", "Three nights ago,\\| the light went out.")

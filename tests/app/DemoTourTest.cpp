@@ -3,6 +3,8 @@
 // collector's house, the chest there, and back out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -46,13 +48,36 @@ class DemoTour : public testing::Test {
   TTempFolder Root;
 };
 
+TEST_F(DemoTour, TheOpeningPlaysThePackageMovieInTheMiddleOfTheScreen) {
+  // The movie starts at display frame 30 and shows picture k div 3 at frame
+  // 30 + k: half a second each of red, green, blue and white in the
+  // rectangle (80, 60) - (240, 180), the town around it.
+  ASSERT_EQ(Run(150, {29, 45, 75, 105, 135}, "movie.json"), 0) << Errors();
+  const std::vector<uint16_t> before = Pixels(29);
+  const std::vector<std::pair<int, uint16_t>> scenes = {{45, 0xF800}, {75, 0x07E0}, {105, 0x001F}, {135, 0xFFFF}};
+  for (const auto& [frame, colour] : scenes) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const std::vector<uint16_t> shot = Pixels(frame);
+    // RGB565 of the pure colours; the coding may take a step off a channel.
+    for (int at : {60 * 320 + 80, 60 * 320 + 239, 179 * 320 + 80, 179 * 320 + 239}) {
+      const uint16_t p = shot[static_cast<size_t>(at)];
+      EXPECT_LE(std::abs(((p >> 11) & 31) - ((colour >> 11) & 31)), 1) << std::hex << p;
+      EXPECT_LE(std::abs(((p >> 5) & 63) - ((colour >> 5) & 63)), 2) << std::hex << p;
+      EXPECT_LE(std::abs((p & 31) - (colour & 31)), 1) << std::hex << p;
+    }
+    // The town outside the rectangle is as it was.
+    EXPECT_LT(Changed(before, shot, 0, 0, 320, 60), 0.05);
+    EXPECT_LT(Changed(before, shot, 0, 180, 320, 240), 0.05);
+  }
+}
+
 TEST_F(DemoTour, TalkChestAndTransfersPlayOut) {
-  // 375: the opening is over, nobody talks. 535: the elder asks, with his face
-  // and two choices. 1150: back in the town.
-  ASSERT_EQ(Run(1160, {375, 535, 1150}, "end.json"), 0) << Errors();
+  // 495: the opening is over, nobody talks. 655: the elder asks, with his face
+  // and two choices. 1270: back in the town.
+  ASSERT_EQ(Run(1280, {495, 655, 1270}, "end.json"), 0) << Errors();
   EXPECT_EQ(Errors(), "");
 
-  const std::vector<uint16_t> idle = Pixels(375), talk = Pixels(535), town = Pixels(1150);
+  const std::vector<uint16_t> idle = Pixels(495), talk = Pixels(655), town = Pixels(1270);
   // The message window covers the bottom 80 rows while the elder talks.
   EXPECT_GT(Changed(idle, talk, 0, 160, 320, 240), 0.8);
   // Its face sits at the left of the window, its text beside it.
@@ -76,7 +101,7 @@ TEST_F(DemoTour, TalkChestAndTransfersPlayOut) {
 
 TEST_F(DemoTour, TheDoorLeadsIntoTheHouse) {
   // Right after the chest is opened, before the walk back out.
-  ASSERT_EQ(Run(1005, {}, "house.json"), 0) << Errors();
+  ASSERT_EQ(Run(1125, {}, "house.json"), 0) << Errors();
   const nlohmann::json inside = State("house.json");
   EXPECT_EQ(HeroField(inside, 11), 4u);
   EXPECT_EQ(HeroField(inside, 12), 12u);
