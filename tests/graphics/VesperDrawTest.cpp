@@ -8,6 +8,7 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/Errors.h"
+#include "shell/TempFolder.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class TFakePlatform : public TPlatform {
   TPlatformAudioDevice& AudioDevice() override { return FAudio; }
   TPlatformSettings& Settings() override { return FSettings; }
   const TPlatformFolders& Folders() const override { return FFolders; }
-  TPlatformMoviePlayer* MoviePlayer() override { return nullptr; }
+  TPlatformMoviePlayer* MoviePlayer() override { return Movies; }
   bool PollEvent(TPlatformEvent& event) override {
     if (Queue.empty() || static_cast<int32_t>(Queue.front().first - FClock.Now) > 0) return false;
     event = Queue.front().second;
@@ -114,6 +115,7 @@ class TFakePlatform : public TPlatform {
   std::vector<uint64_t> Completed;
   std::vector<uint32_t> Released;  // clock time at each completed frame
   int Waits = 0;
+  TPlatformMoviePlayer* Movies = nullptr;  // none unless a test gives one
 };
 
 // The display as the game sets it up: 60 frames per second, MaxLag 20, zoomed.
@@ -315,6 +317,79 @@ TEST_F(VesperDrawTest, PresentHandsTheBoardToTheDisplay) {
   Draw.Present();
   EXPECT_EQ(Platform.FDisplay.Presents, 1);
   EXPECT_EQ(Platform.FDisplay.LastPixel, 0x1234);
+}
+
+// Movies: a silent half-second movie of five plain pictures at 10 a second
+// (no audio output here, so the platform clock times it).
+class VesperDrawMovieTest : public VesperDrawTest {
+ protected:
+  VesperDrawMovieTest() {
+    TMovieClip clip;
+    clip.Width = 32;
+    clip.Height = 24;
+    clip.FramesPerSecond = 10;
+    for (int f = 0; f < 5; ++f) clip.Frames.push_back(std::vector<uint8_t>(32 * 24 * 3, f == 4 ? 255 : 0));
+    WriteMovieClip(Path, clip);
+    Platform.Movies = Player.get();
+  }
+  TTempFolder Root;
+  std::string Path = Root.Path + "clip.avi";
+  std::unique_ptr<TPlatformMoviePlayer> Player = CreateMediaMoviePlayer();
+};
+
+TEST_F(VesperDrawMovieTest, WithoutAPlayerOrWithMoviesOffNothingPlays) {
+  for (bool off : {false, true}) {
+    Platform.Movies = off ? Player.get() : nullptr;
+    Draw.UseMovie = !off;
+    Draw.PlayMovie(Path, 0, 0, 320, 240);
+    EXPECT_TRUE(Platform.Completed.empty());
+    EXPECT_EQ(Platform.FDisplay.Presents, 0);
+  }
+}
+
+TEST_F(VesperDrawMovieTest, PlaysItsLengthIntoTheRectangleAndFinishes) {
+  Draw.Board().Clear();
+  Draw.PlayMovie(Path, 100, 50, 64, 48);
+  // Half a second: 30 display frames (and the one that shows the end).
+  EXPECT_GE(Platform.Completed.size(), 30u);
+  EXPECT_LE(Platform.Completed.size(), 32u);
+  EXPECT_FALSE(Draw.MoviePlaying());
+  EXPECT_EQ(Draw.MovieRect(), TVesperRect{});
+  // The last picture is white, stretched over (100, 50) - (164, 98).
+  EXPECT_GE(Draw.Board().ScanLine(50)[100], 0xF000);
+  EXPECT_GE(Draw.Board().ScanLine(97)[163], 0xF000);
+  EXPECT_EQ(Draw.Board().ScanLine(49)[100], 0);
+  EXPECT_EQ(Draw.Board().ScanLine(98)[164], 0);
+  EXPECT_EQ(Draw.FramesBehind(), 0) << "the pacing restarts after the movie";
+}
+
+TEST_F(VesperDrawMovieTest, StandsStillWhileTheWindowIsInTheBackground) {
+  // Five seconds in the background from 0.1 s in: the movie goes on where it
+  // paused instead of jumping to its end.
+  Platform.Event(EPlatformEventType::FocusLost, Start + 100);
+  Platform.Event(EPlatformEventType::FocusGained, Start + 5100);
+  Draw.PlayMovie(Path, 0, 0, 320, 240);
+  EXPECT_GE(Platform.FClock.Now - Start, 5500u);
+  EXPECT_GE(Platform.Completed.size(), 29u);
+  EXPECT_LE(Platform.Completed.size(), 33u);
+}
+
+TEST_F(VesperDrawMovieTest, TheCloseButtonEndsTheMovieAndAFailureStillFinishes) {
+  Platform.Event(EPlatformEventType::Quit, Start + 200);
+  EXPECT_THROW(Draw.PlayMovie(Path, 0, 0, 320, 240), EVesperDrawAbort);
+  EXPECT_FALSE(Draw.MoviePlaying());
+  EXPECT_EQ(Draw.MovieRect(), TVesperRect{});
+  EXPECT_LT(Platform.Completed.size(), 20u);
+
+  TVesperDraw other(Platform);
+  try {
+    other.PlayMovie(Root.Path + "nowhere.avi", 0, 0, 320, 240);
+    ADD_FAILURE() << "a missing movie played";
+  } catch (const EPlatformError& e) {
+    EXPECT_STREQ(e.what(), "DirectShow Error\r(No such file or directory)");
+  }
+  EXPECT_FALSE(other.MoviePlaying());
+  EXPECT_EQ(other.MovieRect(), TVesperRect{});
 }
 
 }  // namespace
