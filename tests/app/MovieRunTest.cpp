@@ -100,8 +100,9 @@ class MovieRun : public ::testing::Test {
     data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   }
   // Screenshots of the frames, read back.
-  std::vector<TScreen> Shots(const std::vector<int>& frames, int runFrames) {
+  std::vector<TScreen> Shots(const std::vector<int>& frames, int runFrames, const std::string& input = "") {
     std::string more;
+    if (!input.empty()) more = " --input '" + Root.Write("input.txt", input) + "'";
     for (int f : frames) more += " --screenshot '" + std::to_string(f) + ":" + Root.Path + "shot" + std::to_string(f) + ".png'";
     Run(runFrames, more);
     std::vector<TScreen> shots;
@@ -190,6 +191,20 @@ TEST_F(MovieRun, RectanglesPartlyOrWhollyOffTheScreenDrawWhatFallsOnIt) {
     // The movie lasts its two seconds wherever it is drawn.
     EXPECT_EQ(Var(4), 1);
   }
+}
+
+TEST_F(MovieRun, FullScreenAndZoomKeysKeepTheMovieInItsGameRectangle) {
+  TScriptBuilder b;
+  PlayMovie(b, "Opening", 80, 60, 160, 120);
+  b.SetVar(4, 0, 1);
+  SetScript(b);
+  const std::vector<TScreen> shots = Shots({kStart + 45, kStart + 75}, kStart + 125, "50 F4\n70 F5\n100 F4\n");
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Near(shots[0].At(80, 60), kGreen));
+  EXPECT_TRUE(Near(shots[0].At(79, 60), kBlack));
+  EXPECT_TRUE(Near(shots[1].At(239, 179), kBlue));
+  EXPECT_TRUE(Near(shots[1].At(240, 179), kBlack));
+  EXPECT_EQ(Var(4), 1) << "the mode changes do not stretch the movie";
 }
 
 TEST_F(MovieRun, BrokenOrMissingMoviesEndTheRunWithTheMovieError) {
