@@ -120,8 +120,10 @@ TEST(DemoWindow, AVirtualDisplayShowsTheSameTown) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   TTempFolder root;
   const std::string common = "XDG_CONFIG_HOME='" + root.Path + "config' XDG_DATA_HOME='" + root.Path + "data' ";
+  // Frame 260: past the opening movie, whose length a real clock times,
+  // the first message of the opening stands fully typed.
   const std::string game = " --seed 1 --game-folder '" + (Build() / "demo").string() + "' --rtp '" +
-                           (Build() / "rtp").string() + "' --frames 150 --screenshot 140:'";
+                           (Build() / "rtp").string() + "' --frames 270 --screenshot 260:'";
   const std::string quiet = " >'" + root.Path + "out.txt' 2>'" + root.Path + "err.txt' </dev/null";
   const std::string program = "'" + (Build() / "kestrel").string() + "'";
   // The X libraries keep allocations for the life of the process; a leak
