@@ -701,7 +701,7 @@ void TChunkJson::BuildRecord(const TJson& json, const TSlotTable& slots, bool wi
 
 TJson TChunkJson::DumpList(TStreamReader& stream, const TBinding& element) {
   const uint32_t count = ReadCanonicalBer(stream);
-  if (count > stream.Remaining() / 2) TStreamReader::Fail();
+  if (count > stream.Remaining() / 2) stream.FailHere();
   const TSlotTable& slots = TSlotTable::Of(element);
   TJson list = TJson::array();
   for (uint32_t i = 0; i < count; ++i) {

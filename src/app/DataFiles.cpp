@@ -2,15 +2,23 @@
 
 #include <limits>
 
+#include <memory>
+
 #include "database/DataBase.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "files/SaveData.h"
 #include "files/SaveHeader.h"
 #include "battlers/QelgPartyInfo.h"
 #include "battlers/QelgPlayer.h"
+#include "script/CommonEventState.h"
+#include "script/Scripter.h"
 #include "world/QelgMap.h"
 #include "world/QelgPanorama.h"
+#include "world/QelgParty.h"
+#include "world/QelgShip.h"
 #include "world/QelgSystem.h"
+#include "world/QelgTeleport.h"
 
 namespace {
 
@@ -126,7 +134,7 @@ TJson DumpTyped(TStreamReader& stream, const std::string& header) {
   } else if (header == kMapTreeHeader) {
     json["Items"] = TChunkJson::DumpList(stream, MapTreeItemBinding());
     const uint32_t count = ReadCanonicalBer(stream);
-    if (count > stream.Remaining()) TStreamReader::Fail();
+    if (count > stream.Remaining()) stream.FailHere();
     TJson order = TJson::array();
     for (uint32_t i = 0; i < count; ++i) order.push_back(static_cast<int32_t>(ReadCanonicalBer(stream)));
     json["TreeOrder"] = order;
@@ -144,6 +152,66 @@ TJson DumpTyped(TStreamReader& stream, const std::string& header) {
   return json;
 }
 
+// A header string longer than this is no header.
+constexpr uint32_t kMaxHeaderLength = 64;
+
+// The file's header string as JSON, or null when it has none.
+TJson HeaderJson(std::span<const uint8_t> bytes) {
+  TStreamReader stream(bytes);
+  try {
+    const uint32_t length = ReadCanonicalBer(stream);
+    if (length > kMaxHeaderLength || length > stream.Remaining()) return nullptr;
+    const auto text = stream.ReadSpan(length);
+    return TChunkJson::TextToJson(std::string(text.begin(), text.end()));
+  } catch (const EReadError&) {
+    return nullptr;
+  } catch (const ENotCanonical&) {
+    return nullptr;
+  }
+}
+
+// The world-state classes the player saves, each a fresh object, behind a
+// save container: its check reads a file as loading it would.
+class TSaveCheck {
+ public:
+  TSaveCheck() : Save(Tree) {
+    Save.Register(101, System);
+    Save.Register(104, Hero, [] {
+      auto scratch = std::make_unique<TQelgParty>();
+      scratch->LoadsMapOnRead = false;
+      return scratch;
+    });
+    for (TQelgShip* vehicle : {&Boat, &Ship, &Airship}) {
+      const int32_t kind = vehicle->Kind;
+      Save.Register(static_cast<uint32_t>(104 + kind), *vehicle, [kind] { return std::make_unique<TQelgShip>(kind); });
+    }
+    Save.Register(108, Heroes);
+    Save.Register(109, Party);
+    Save.Register(110, Teleports);
+    Save.Register(111, Map);
+    Save.Register(112, Panorama);
+    Save.Register(113, Scripter);
+    Save.Register(114, CommonEvents);
+  }
+  void Check(std::span<const uint8_t> bytes) const { Save.CheckBytes(bytes); }
+
+ private:
+  TQelMapTree Tree;
+  TQelgSaveData Save;
+  TQelgSystem System;
+  TQelgParty Hero;
+  TQelgShip Boat{TQelgShip::kBoat};
+  TQelgShip Ship{TQelgShip::kShip};
+  TQelgShip Airship{TQelgShip::kAirship};
+  TQelgPlayer Heroes;
+  TQelgPartyInfo Party;
+  TQelgTeleport Teleports;
+  TQelgMap Map;
+  TQelgPanorama Panorama;
+  TQelgScripter Scripter;
+  TQelgCommonEvent CommonEvents;
+};
+
 int64_t Int32Of(const TJson& json, const char* what) {
   if (!json.is_number_integer()) throw EJsonShape(std::string(what) + ": expected an integer");
   const int64_t value = json.is_number_unsigned() ? static_cast<int64_t>(json.get<uint64_t>()) : json.get<int64_t>();
@@ -158,14 +226,11 @@ int64_t Int32Of(const TJson& json, const char* what) {
 TJson TDataFiles::Dump(std::span<const uint8_t> bytes, std::string& warning) {
   warning.clear();
   TStreamReader stream(bytes);
-  TJson header = nullptr;
   try {
     const uint32_t length = ReadCanonicalBer(stream);
-    if (length <= 64 && length <= stream.Remaining()) {
+    if (length <= kMaxHeaderLength && length <= stream.Remaining()) {
       const auto text = stream.ReadSpan(length);
-      const std::string name(text.begin(), text.end());
-      header = TChunkJson::TextToJson(name);
-      TJson json = DumpTyped(stream, name);
+      TJson json = DumpTyped(stream, std::string(text.begin(), text.end()));
       if (Build(json) == TBytes(bytes.begin(), bytes.end())) return json;
       warning = "the file does not come back from its typed form";
     } else {
@@ -178,8 +243,28 @@ TJson TDataFiles::Dump(std::span<const uint8_t> bytes, std::string& warning) {
   } catch (const EJsonShape& e) {
     warning = e.what();
   }
+  return Raw(bytes);
+}
+
+void TDataFiles::Check(std::span<const uint8_t> bytes) {
+  TStreamReader stream(bytes);
+  const std::string header = ReadBerString(stream);
+  if (header == kDataBaseHeader) {
+    std::make_unique<TQelDataBase>()->LoadFromBytes(bytes);
+  } else if (header == kMapTreeHeader) {
+    TQelMapTree().ReadFile(bytes);
+  } else if (header == kMapUnitHeader) {
+    TQelMap().ReadFile(bytes);
+  } else if (header == kSaveHeader) {
+    std::make_unique<TSaveCheck>()->Check(bytes);
+  } else {
+    throw EReadError(kBadHeaderMessage);
+  }
+}
+
+TJson TDataFiles::Raw(std::span<const uint8_t> bytes) {
   TJson json = TJson::object();
-  json["$file"] = header;
+  json["$file"] = HeaderJson(bytes);
   json["$hex"] = TChunkJson::Hex(bytes);
   return json;
 }

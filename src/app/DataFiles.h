@@ -27,6 +27,12 @@ class TDataFiles {
   // The bytes of a file; raises EJsonShape for a document that does not
   // describe one.
   static std::vector<uint8_t> Build(const TJson& json);
+  // The whole file as {"$file": header or null, "$hex": "..."}.
+  static TJson Raw(std::span<const uint8_t> bytes);
+  // Reads the file with the player's own reader for its kind (database, map
+  // tree, map unit, save file) and raises what the player would raise on
+  // loading it (EReadError); a header of no kind raises the header message.
+  static void Check(std::span<const uint8_t> bytes);
   // The JSON key of a database table ("Heroes" for chunk 11).
   static std::string DataBaseTableName(uint32_t id);
 };

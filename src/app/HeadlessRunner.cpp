@@ -6,7 +6,7 @@
 #include "files/FilesAccess.h"
 #include "files/SaveData.h"
 #include "graphics/PngWriter.h"
-#include "platform/FileSystem.h"
+#include "format/DataFile.h"
 #include "platform/Errors.h"
 
 THeadlessRunner::THeadlessRunner(const TCommandLine& commandLine)
@@ -42,8 +42,7 @@ std::vector<std::string> THeadlessRunner::EndOfRun() {
     const std::string text = TChunkJson::Pretty(TDataFiles::Dump(bytes, warning));
     if (!warning.empty()) warnings.push_back("state dump: " + warning);
     const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    if (!PlatformWriteFileAtomically(DumpState, std::span<const uint8_t>(data, text.size())))
-      throw EFileError("The file " + DumpState + " cannot be created.");
+    WriteDataFileAtomically(DumpState, std::span<const uint8_t>(data, text.size()));
   }
   return warnings;
 }

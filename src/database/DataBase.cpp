@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "format/DataFile.h"
 #include "format/StreamUtils.h"
+#include "shell/GameFiles.h"
 #include "platform/Errors.h"
 
 TQelDataBase::TQelDataBase() {
@@ -42,16 +44,10 @@ void TQelDataBase::Reset() {
 }
 
 void TQelDataBase::Load(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = ReadWholeFile(path);
-  } catch (const EFileError&) {
-    throw EFileError("The file " + path + " cannot be opened.");
-  }
-  LoadFromBytes(bytes);
+  LoadDataFile(path, [this](std::span<const uint8_t> bytes) { LoadFromBytes(bytes); });
 }
 
-void TQelDataBase::LoadFromFolder(const std::string& gameFolder) { Load(gameFolder + kFileName); }
+void TQelDataBase::LoadFromFolder(const std::string& gameFolder) { Load(gameFolder + kDataBaseFileName); }
 
 void TQelDataBase::LoadFromBytes(std::span<const uint8_t> bytes) {
   Reset();

@@ -32,7 +32,6 @@
 
 class TQelDataBase {
  public:
-  static constexpr const char* kFileName = "Kestrel.qdb";
   static constexpr const char* kHeader = "QelDataBase";
 
   // The tables, in the order they are created: heroes, classes, skills,

@@ -84,12 +84,12 @@ size_t CountLines(std::span<const uint8_t> bytes) {
   while (at != end) {
     if (!SkipBer(at, end) || !SkipBer(at, end) || !ReadCheckedBer(at, end, length) ||
         length > static_cast<size_t>(end - at)) {
-      TStreamReader::Fail();
+      TStreamReader::Fail(at);
     }
     at += length;
-    if (!ReadCheckedBer(at, end, args) || args > static_cast<size_t>(end - at)) TStreamReader::Fail();
+    if (!ReadCheckedBer(at, end, args) || args > static_cast<size_t>(end - at)) TStreamReader::Fail(at);
     for (uint32_t i = 0; i < args; ++i) {
-      if (!SkipBer(at, end)) TStreamReader::Fail();
+      if (!SkipBer(at, end)) TStreamReader::Fail(at);
     }
     ++count;
   }

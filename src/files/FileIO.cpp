@@ -3,34 +3,7 @@
 #include <algorithm>
 
 #include "format/StreamUtils.h"
-#include "platform/FileSystem.h"
 #include "platform/Errors.h"
-
-namespace {
-
-std::string CannotOpen(const std::string& path) { return "The file " + path + " cannot be opened."; }
-std::string CannotCreate(const std::string& path) { return "The file " + path + " cannot be created."; }
-
-}  // namespace
-
-bool DataFileExists(const std::string& path) { return PlatformIsRegularFile(path); }
-
-std::vector<uint8_t> ReadDataFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  switch (PlatformReadFile(path, kMaxDataFileSize, bytes)) {
-    case EPlatformReadResult::Ok:
-      return bytes;
-    case EPlatformReadResult::TooLarge:
-      throw EReadError();
-    case EPlatformReadResult::CannotOpen:
-      break;
-  }
-  throw EFileError(CannotOpen(path));
-}
-
-void WriteDataFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-  if (!PlatformWriteFileAtomically(path, bytes)) throw EFileError(CannotCreate(path));
-}
 
 void CheckFileHeader(TStreamReader& stream, const char* expected) {
   const std::string_view wanted(expected);

@@ -2,6 +2,7 @@
 
 #include "files/FileIO.h"
 #include "shell/GameConfig.h"
+#include "shell/GameFiles.h"
 
 const TBinding& TQelEncountItem::Binding() const {
   using E = TQelEncountItem;
@@ -102,7 +103,9 @@ void TQelMapTree::AppendToOrder(int32_t id) { Order.push_back(&Get(id)); }
 
 void TQelMapTree::Load() { Load(GameFolder()); }
 
-void TQelMapTree::Load(const std::string& folder) { ReadFile(ReadDataFile(folder + kFileName)); }
+void TQelMapTree::Load(const std::string& folder) {
+  LoadDataFile(folder + kMapTreeFileName, [this](std::span<const uint8_t> bytes) { ReadFile(bytes); });
+}
 
 void TQelMapTree::ReadFile(std::span<const uint8_t> bytes) {
   Reset();
@@ -111,7 +114,7 @@ void TQelMapTree::ReadFile(std::span<const uint8_t> bytes) {
   Read(stream);
   const uint32_t count = ReadBer(stream);
   // Each ID takes at least one byte.
-  if (count > stream.Remaining()) TStreamReader::Fail();
+  if (count > stream.Remaining()) stream.FailHere();
   Order.reserve(count);
   for (uint32_t i = 0; i < count; ++i) AppendToOrder(static_cast<int32_t>(ReadBer(stream)));
   SelectedItem = static_cast<int32_t>(ReadBer(stream));

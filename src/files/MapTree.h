@@ -75,7 +75,6 @@ class TQelMapStartPosition : public TCatalogBaseItem {
 
 class TQelMapTree : public TCatalog<TQelMapTreeItem> {
  public:
-  static constexpr const char* kFileName = "Kestrel.qmt";
   static constexpr const char* kFileHeader = "QelMapTree";
   static constexpr const char* kMissingMessage = "Event script referenced a map that does not exist.";
 

@@ -9,6 +9,7 @@
 #include "database/DataBaseAccess.h"
 #include "files/FileIO.h"
 #include "shell/GameConfig.h"
+#include "shell/GameFiles.h"
 
 void TQelMapLayer::Resize(int32_t width, int32_t height) {
   if (width < 0 || height < 0) throw std::invalid_argument("negative layer size");
@@ -172,19 +173,14 @@ void TQelMap::AfterRead() {
   if (Width < 1 || Width > kMaxSide || Height < 1 || Height > kMaxSide) {
     LowerLayer.Reset();
     UpperLayer.Reset();
-    throw EReadError(kBadHeaderMessage);
+    throw EReadError::Because("map size " + std::to_string(Width) + " x " + std::to_string(Height) +
+                              " tiles; width and height must be 1 to " + std::to_string(kMaxSide));
   }
   for (TQelMapLayer* layer : {&LowerLayer, &UpperLayer}) {
     layer->TakeChunk(Width, Height);
     layer->WrapX = ScrollType == 2 || ScrollType == 3;
     layer->WrapY = ScrollType == 1 || ScrollType == 3;
   }
-}
-
-std::string TQelMap::FileName(int32_t mapId) {
-  char name[32];
-  std::snprintf(name, sizeof name, "Map%.4d.qmu", mapId);
-  return name;
 }
 
 void TQelMap::ReadFile(std::span<const uint8_t> bytes) {
@@ -204,7 +200,7 @@ void TQelMap::LoadMap(int32_t mapId) { LoadMap(mapId, GameFolder()); }
 
 void TQelMap::LoadMap(int32_t mapId, const std::string& folder) {
   Reset();
-  ReadFile(ReadDataFile(folder + FileName(mapId)));
+  LoadDataFile(folder + MapUnitFileName(mapId), [this](std::span<const uint8_t> bytes) { ReadFile(bytes); });
   // The tileset must exist; its graphics are prepared by the world's map.
   if (HasDataBase()) QelChipSet().Get(ChipSetID);
   ID = mapId;

@@ -111,8 +111,8 @@ class TQelMap : public TCatalogItem {
   int32_t SaveCount = 0;
 
   const TBinding& Binding() const override;
-  // Checks the size (EReadError with the bad-header text when a side is
-  // below 1 or above kMaxSide), sizes both layers to Width x Height and
+  // Checks the size (the stream read error saying so when a side is below 1
+  // or above kMaxSide), sizes both layers to Width x Height and
   // takes each layer's tiles from its chunk when that held exactly
   // Width x Height tiles (else the layer is all fill tiles), whatever the
   // order of the chunks; sets the wrap flags.
@@ -124,8 +124,6 @@ class TQelMap : public TCatalogItem {
                                                                               : 0;
   }
 
-  // "Map%.4d.qmu" (Map0007.qmu, Map10000.qmu).
-  static std::string FileName(int32_t mapId);
   // Reads the map unit of mapId from the game folder (or from folder, with
   // a trailing '/') into this object and sets ID. Raises EFileError "The
   // file <path> cannot be opened." for a missing file, EReadError for a

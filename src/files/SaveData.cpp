@@ -1,13 +1,15 @@
 #include "files/SaveData.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
 #include "files/FileIO.h"
 #include "files/MapTree.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "shell/GameConfig.h"
+#include "shell/GameFiles.h"
 
 namespace {
 
@@ -17,10 +19,14 @@ constexpr const char* kNoStartMessage = "You must set a starting party position.
 size_t SectionIndex(uint32_t id) { return id - kSaveFirstWorldChunk; }
 bool IsWorldChunk(uint32_t id) { return id >= kSaveFirstWorldChunk && id <= kSaveLastChunk; }
 
-struct TTopChunk {
+// The records every save holds; a file without them is not a saved game
+// (a save cut short after its header, say) and is refused.
+struct TRequiredChunk {
   uint32_t ID;
-  std::span<const uint8_t> Payload;
+  const char* Name;
 };
+constexpr TRequiredChunk kRequiredChunks[] = {
+    {101, "system state"}, {104, "hero"}, {109, "party"}, {111, "map state"}};
 
 // The top-level chunks of a save file, after its header string.
 std::vector<TTopChunk> SplitChunks(TStreamReader& stream) {
@@ -31,6 +37,17 @@ std::vector<TTopChunk> SplitChunks(TStreamReader& stream) {
     chunks.push_back({id, stream.ReadSpan(length)});
   }
   return chunks;
+}
+
+void CheckRequiredChunks(const std::vector<TTopChunk>& chunks) {
+  std::string missing;
+  for (const TRequiredChunk& required : kRequiredChunks) {
+    const bool found = std::any_of(chunks.begin(), chunks.end(),
+                                   [&required](const TTopChunk& chunk) { return chunk.ID == required.ID; });
+    if (found) continue;
+    missing += std::string(missing.empty() ? "" : ", ") + required.Name + " (" + std::to_string(required.ID) + ")";
+  }
+  if (!missing.empty()) throw EReadError::Because("missing records: " + missing);
 }
 
 // ID, BER length and the bytes that write produces.
@@ -77,9 +94,7 @@ std::string TQelgSaveData::SavePath(int slot) const {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
   }
-  char name[32];
-  std::snprintf(name, sizeof name, "Save%.2d.qsd", slot);
-  return folder + name;
+  return folder + SaveFileName(slot);
 }
 
 void TQelgSaveData::ResetWorld() {
@@ -129,13 +144,11 @@ void TQelgSaveData::SaveGame(int slot) {
   WriteDataFileAtomically(SavePath(slot), FileBuffer);
 }
 
-void TQelgSaveData::LoadBytes(std::span<const uint8_t> bytes) {
+std::vector<TTopChunk> TQelgSaveData::CheckChunks(std::span<const uint8_t> bytes) const {
   TStreamReader stream(bytes);
   CheckFileHeader(stream, kSaveFileHeader);
-  const std::vector<TTopChunk> chunks = SplitChunks(stream);
-
-  // Everything is read once into scratch objects; any failure raises here,
-  // before the world has been touched.
+  std::vector<TTopChunk> chunks = SplitChunks(stream);
+  CheckRequiredChunks(chunks);
   for (const TTopChunk& chunk : chunks) {
     TStreamReader payload(chunk.Payload);
     if (chunk.ID == kSaveHeaderChunk) {
@@ -145,6 +158,15 @@ void TQelgSaveData::LoadBytes(std::span<const uint8_t> bytes) {
       Sections[SectionIndex(chunk.ID)]->Check(payload);
     }
   }
+  return chunks;
+}
+
+void TQelgSaveData::CheckBytes(std::span<const uint8_t> bytes) const { CheckChunks(bytes); }
+
+void TQelgSaveData::LoadBytes(std::span<const uint8_t> bytes) {
+  // Everything is read once into scratch objects; any failure raises here,
+  // before the world has been touched.
+  const std::vector<TTopChunk> chunks = CheckChunks(bytes);
 
   ResetWorld();
   for (const TTopChunk& chunk : chunks) {
@@ -166,8 +188,7 @@ void TQelgSaveData::LoadBytes(std::span<const uint8_t> bytes) {
 bool TQelgSaveData::LoadGame(int slot) {
   const std::string path = SavePath(slot);
   if (!DataFileExists(path)) return false;
-  const std::vector<uint8_t> bytes = ReadDataFile(path);
-  LoadBytes(bytes);
+  LoadDataFile(path, [this](std::span<const uint8_t> bytes) { LoadBytes(bytes); });
   return true;
 }
 
@@ -189,6 +210,8 @@ bool TQelgSaveData::ReadHeader(int slot, TQelgSaveHeader& header) const {
   header.Reset();
   try {
     const std::string path = SavePath(slot);
+    // Listing the slots tidies what writers killed mid-save left.
+    PlatformRemoveStaleTemporaries(path);
     if (!DataFileExists(path)) return false;
     ReadHeaderBytes(ReadDataFile(path), header);
     return true;

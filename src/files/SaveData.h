@@ -18,8 +18,11 @@
 // running game is exactly as it was. Registered classes must therefore read
 // a scratch instance without touching anything else.
 //
-// Saving writes a temporary file beside the slot, flushes it to disk and
-// renames it over the slot, so a failed save leaves the old file intact.
+// Saving writes an unnamed temporary file in the slot's folder, flushes it to
+// disk, names it and renames it over the slot, so a failed save leaves the
+// old file intact and a killed one leaves nothing behind (a writer killed
+// between naming and renaming leaves a temporary file that the next write
+// or listing of the slot removes).
 #pragma once
 
 #include <array>
@@ -41,6 +44,12 @@ inline constexpr uint32_t kSaveHeaderChunk = 100;
 inline constexpr uint32_t kSaveFirstWorldChunk = 101;
 inline constexpr uint32_t kSaveLastChunk = 114;
 inline constexpr uint32_t kSavePicturesChunk = 103;
+
+// One top-level chunk of a save file.
+struct TTopChunk {
+  uint32_t ID;
+  std::span<const uint8_t> Payload;
+};
 
 // One world-state object behind a top-level chunk.
 class TSaveSection {
@@ -152,18 +161,22 @@ class TQelgSaveData {
   std::vector<uint8_t> SaveBytes();
   // The same into out (replacing its contents; its capacity is reused).
   void SaveBytesInto(std::vector<uint8_t>& out);
-  // Writes the slot; raises EFileError "The file <path> cannot be created."
-  // with the old file left as it was.
+  // Writes the slot; raises EFileError "The file <path> cannot be
+  // created.\r(<the system's reason>)" with the old file left as it was.
   void SaveGame(int slot);
   // False when the slot's file does not exist, true once it is loaded.
-  // A broken file raises (EReadError, or EFileError when it cannot be read)
-  // and leaves the world unchanged; the save/load scene plays the buzzer.
+  // A broken file raises (EReadError naming the file, or EFileError when it
+  // cannot be read) and leaves the world unchanged; the save/load scene
+  // plays the buzzer. A file without the system state, hero, party and map
+  // state records (101, 104, 109, 111) is broken.
   bool LoadGame(int slot);
   // The same from bytes in memory.
   void LoadBytes(std::span<const uint8_t> bytes);
+  // Raises what LoadBytes would raise for the bytes; touches nothing.
+  void CheckBytes(std::span<const uint8_t> bytes) const;
   // Resets the header and reads chunk 100 of the slot into it, skipping
   // every other chunk. False (with the header reset) when the file is
-  // missing or anything fails.
+  // missing or anything fails. Removes the slot's stale temporary files.
   bool ReadHeader(int slot);
   bool ReadHeader(int slot, TQelgSaveHeader& header) const;
   // The same from bytes in memory; raises on a broken file.
@@ -174,6 +187,8 @@ class TQelgSaveData {
 
  private:
   TSaveLocation EffectiveLocation() const;
+  // The top-level chunks of a save file, each read into a scratch object.
+  std::vector<TTopChunk> CheckChunks(std::span<const uint8_t> bytes) const;
 
   const TQelMapTree& MapTree;
   TQelgSaveHeader SaveHeader;

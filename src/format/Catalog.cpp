@@ -165,7 +165,7 @@ void TCatalogBase::Read(TStreamReader& stream) {
     const uint32_t count = ReadBer(stream);
     // Every element takes at least two bytes (its ID and its end mark), so a
     // larger count cannot be satisfied by the bytes left.
-    if (count > stream.Remaining() / 2) TStreamReader::Fail();
+    if (count > stream.Remaining() / 2) stream.FailHere();
     Items.reserve(count);
     bool ascending = true;
     for (uint32_t i = 0; i < count; ++i) {

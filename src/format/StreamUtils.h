@@ -2,7 +2,7 @@
 //
 // TStreamReader reads from a span of bytes held elsewhere (files are read into
 // memory whole). It never reads past its end: every read that would raises
-// EReadError ("Stream read error"). SubReader(n) hands out a reader over the
+// EReadError ("Stream read error") that knows where reading stopped. SubReader(n) hands out a reader over the
 // next n bytes and moves this reader past them, so a chunk payload can be read
 // without any chance of running into the bytes that follow it.
 //
@@ -30,7 +30,10 @@ class TStreamReader {
   explicit TStreamReader(std::span<const uint8_t> data) : TStreamReader(data.data(), data.size()) {}
   explicit TStreamReader(const std::vector<uint8_t>& data) : TStreamReader(data.data(), data.size()) {}
 
-  [[noreturn]] static void Fail() { throw EReadError(); }
+  // Raises the stream read error, knowing at, where reading stopped.
+  [[noreturn]] static void Fail(const uint8_t* at) { throw EReadError::StoppedAt(at); }
+  // The same at this reader's position.
+  [[noreturn]] void FailHere() const { Fail(Cur); }
 
   uint64_t Position() const { return static_cast<uint64_t>(Cur - Begin); }
   uint64_t Size() const { return static_cast<uint64_t>(End - Begin); }
@@ -39,30 +42,30 @@ class TStreamReader {
 
   // Moves to an absolute position within the stream (0 to Size()).
   void Seek(uint64_t position) {
-    if (position > Size()) Fail();
+    if (position > Size()) FailHere();
     Cur = Begin + position;
   }
   void Skip(uint64_t count) {
-    if (count > Remaining()) Fail();
+    if (count > Remaining()) FailHere();
     Cur += count;
   }
 
   uint8_t ReadByte() {
-    if (Cur == End) Fail();
+    if (Cur == End) FailHere();
     return *Cur++;
   }
   uint8_t PeekByte() const {
-    if (Cur == End) Fail();
+    if (Cur == End) FailHere();
     return *Cur;
   }
   void ReadBytes(void* target, uint64_t count) {
-    if (count > Remaining()) Fail();
+    if (count > Remaining()) FailHere();
     if (count != 0) std::memcpy(target, Cur, count);
     Cur += count;
   }
   // The next count bytes, without copying; the reader moves past them.
   std::span<const uint8_t> ReadSpan(uint64_t count) {
-    if (count > Remaining()) Fail();
+    if (count > Remaining()) FailHere();
     std::span<const uint8_t> result(Cur, count);
     Cur += count;
     return result;
@@ -139,7 +142,7 @@ inline uint32_t ReadBer(TStreamReader& stream) {
     value = (value << 7) | (byte & 0x7F);
     if ((byte & 0x80) == 0) return value;
   }
-  TStreamReader::Fail();
+  stream.FailHere();
 }
 
 // Writes the shortest BER form of value; with withLengthPrefix, one byte with
@@ -166,8 +169,3 @@ inline void WriteBerString(TStreamWriter& stream, std::string_view text) {
   WriteBer(stream, static_cast<uint32_t>(text.size()));
   stream.WriteBytes(text.data(), text.size());
 }
-
-// Reads a whole file into memory; raises EFileError when it cannot be read.
-std::vector<uint8_t> ReadWholeFile(const std::string& path);
-// Creates or replaces a file with bytes; raises EFileError on failure.
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);

@@ -2,6 +2,8 @@
 // EKestrelError and carries the text the error box shows.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -10,11 +12,43 @@ class EKestrelError : public std::runtime_error {
   explicit EKestrelError(const std::string& message) : std::runtime_error(message) {}
 };
 
+inline constexpr const char* kStreamReadErrorMessage = "Stream read error";
+
 // A file that cannot be read as the format it claims to be: truncated data,
 // lengths past the end, a wrong header.
+//
+// The stream read error may carry where reading stopped (an address in the
+// bytes being read) or its cause in words. Once the code that read the file
+// names it (InFile), the text becomes "Stream read error\r(Map0003.qmu,
+// offset 1234)" or "Stream read error\r(Map0003.qmu: <cause>)"; the error box
+// breaks the line at the "\r".
 class EReadError : public EKestrelError {
  public:
-  explicit EReadError(const std::string& message = "Stream read error") : EKestrelError(message) {}
+  explicit EReadError(const std::string& message = kStreamReadErrorMessage)
+      : EKestrelError(message), Text(message) {}
+
+  // The stream read error of a read that stopped at the byte at.
+  static EReadError StoppedAt(const void* at);
+  // The stream read error with its cause ("map size 0 x 15 tiles; ...").
+  static EReadError Because(const std::string& cause);
+
+  // The same error naming the file whose bytes were being read; the offset
+  // is given when the stopping point lies within bytes. An error that names
+  // no stopping point nor cause (a wrong header) keeps its text.
+  EReadError InFile(const std::string& fileName, std::span<const uint8_t> bytes) const;
+
+  const std::string& Cause() const { return ReadCause; }
+
+ private:
+  EReadError(const std::string& what, const std::string& text, const std::string& cause, bool stopped,
+             const void* at, bool named)
+      : EKestrelError(what), Text(text), ReadCause(cause), Stopped(stopped), At(at), Named(named) {}
+
+  std::string Text;
+  std::string ReadCause;
+  bool Stopped = false;
+  const void* At = nullptr;  // where reading stopped; compared, never read through
+  bool Named = false;
 };
 
 // A file that cannot be opened or written.

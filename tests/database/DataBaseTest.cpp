@@ -8,6 +8,7 @@
 
 #include "database/CombatChunks.h"
 #include "database/DataBaseAccess.h"
+#include "format/DataFile.h"
 #include "format/RecordChecks.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST(QelDataBase, LoadReadsTheFileOfTheGameFolder) {
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "Kestrel.qdb").string();
   const TBytes file = DatabaseFile({Raw(24, List({{1, Record({Str(1, "Steps")})}}))});
-  WriteWholeFile(path, file);
+  WriteDataFileAtomically(path, file);
 
   TQelDataBase db;
   db.LoadFromFolder(folder.string() + "/");

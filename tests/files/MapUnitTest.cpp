@@ -9,6 +9,7 @@
 #include "database/EventCodes.h"
 #include "files/FilesTestUtil.h"
 #include "format/RecordChecks.h"
+#include "shell/GameFiles.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(QelMap, FileNames) {
     int32_t Id;
     const char* Name;
   } cases[] = {{1, "Map0001.qmu"}, {7, "Map0007.qmu"}, {10000, "Map10000.qmu"}, {12345, "Map12345.qmu"}};
-  for (const auto& c : cases) EXPECT_EQ(TQelMap::FileName(c.Id), c.Name);
+  for (const auto& c : cases) EXPECT_EQ(MapUnitFileName(c.Id), c.Name);
 }
 
 TEST(QelMap, EmptyRecordIsTheResetMap) {
@@ -115,7 +116,9 @@ TEST(QelMap, SizeFromTheFileIsChecked) {
         map.ReadFile(file);
         ADD_FAILURE() << c.Width << " x " << c.Height << " accepted";
       } catch (const EReadError& e) {
-        EXPECT_STREQ(e.what(), kBadHeaderMessage) << c.Width << " x " << c.Height;
+        EXPECT_EQ(e.what(), "Stream read error\r(map size " + std::to_string(c.Width) + " x " +
+                                std::to_string(c.Height) + " tiles; width and height must be 1 to 5000)")
+            << c.Width << " x " << c.Height;
       }
     }
   }
@@ -242,6 +245,42 @@ TEST(QelMap, TruncatedUnitRaisesTheStreamError) {
   EXPECT_THROW(map.ReadFile(file), EReadError);
   // A chunk longer than the file.
   EXPECT_THROW(map.ReadFile(TBytes().Text("QelMapUnit").Ber(71).Ber(1000).Raw({1, 2})), EReadError);
+}
+
+// Read errors of a map unit file name the file, and where reading stopped
+// or why it failed.
+TEST(QelMap, LoadMapNamesTheFileInItsReadErrors) {
+  std::vector<uint8_t> cut = TQelMap().WriteFile();
+  cut.pop_back();  // the record's end mark
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    std::string Message;
+  } cases[] = {
+      {"chunk longer than the file", TBytes().Text("QelMapUnit").Ber(71).Ber(1000).Raw({1, 2}),
+       "Stream read error\r(Map0003.qmu, offset 14)"},
+      {"end mark missing", cut, "Stream read error\r(Map0003.qmu, offset " + std::to_string(cut.size()) + ")"},
+      {"chunk without its length", TBytes().Text("QelMapUnit").Ber(2), "Stream read error\r(Map0003.qmu, offset 12)"},
+      {"overlong integer", TBytes().Text("QelMapUnit").Raw({0x81, 0x81, 0x81, 0x81, 0x81, 0x01}),
+       "Stream read error\r(Map0003.qmu, offset 16)"},
+      {"width zero", UnitFile(TBytes().Int(2, 0)),
+       "Stream read error\r(Map0003.qmu: map size 0 x 15 tiles; width and height must be 1 to 5000)"},
+      {"height too large", UnitFile(TBytes().Int(3, 5001)),
+       "Stream read error\r(Map0003.qmu: map size 20 x 5001 tiles; width and height must be 1 to 5000)"},
+      {"other file's header", TBytes().Text("QelMapTree").Raw({0}), kBadHeaderMessage},
+      {"empty file", {}, kBadHeaderMessage},
+  };
+  TTempFolder folder;
+  for (const auto& c : cases) {
+    WriteBytesTo(folder / "Map0003.qmu", c.Bytes);
+    TQelMap map;
+    try {
+      map.LoadMap(3, folder.Folder());
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.what(), c.Message) << c.Name;
+    }
+  }
 }
 
 TEST(QelMap, LoadMapNeedsItsTileset) {

@@ -58,6 +58,8 @@ class SaveDataTest : public ::testing::Test {
   static std::vector<uint8_t> SaveFile(const std::vector<uint8_t>& chunks) {
     return TBytes().Text("QelSaveData").Raw(chunks);
   }
+  // Chunks 104, 109 and 111 as empty records: with 101, what every save holds.
+  static std::vector<uint8_t> OtherRequired() { return TBytes().Chunk(104, {0x00}).Chunk(109, {0x00}).Chunk(111, {0x00}); }
   std::vector<uint8_t> HeaderRecord(const std::string& leader) {
     TQelgSaveHeader header;
     header.SavedAt = 45000.5;
@@ -222,16 +224,27 @@ TEST_F(SaveDataTest, BrokenFileLeavesTheWorldUnchanged) {
     const char* Message;
   } cases[] = {
       // Chunk 101 reads fine; the list in 108 is cut short.
-      {"broken registered list", SaveFile(TBytes().Chunk(100, HeaderRecord("X")).Chunk(101, other.ToBytes()).Chunk(108, cutList)),
-       "Stream read error"},
-      {"broken header record", SaveFile(TBytes().Chunk(101, other.ToBytes()).Chunk(100, {0x01, 0x08, 0x00})),
-       "Stream read error"},
+      {"broken registered list",
+       SaveFile(TBytes().Chunk(100, HeaderRecord("X")).Chunk(101, other.ToBytes()).Raw(OtherRequired()).Chunk(108, cutList)),
+       "Stream read error\r(Save06.qsd, offset 50)"},
+      {"broken header record",
+       SaveFile(TBytes().Chunk(101, other.ToBytes()).Raw(OtherRequired()).Chunk(100, {0x01, 0x08, 0x00})),
+       "Stream read error\r(Save06.qsd, offset 31)"},
       {"chunk runs past the end", SaveFile(TBytes().Chunk(101, other.ToBytes()).Ber(109).Ber(50).Raw({0x00})),
-       "Stream read error"},
+       "Stream read error\r(Save06.qsd, offset 20)"},
       {"cut inside a chunk header", SaveFile(TBytes().Chunk(101, other.ToBytes()).Raw({0x81})),
-       "Stream read error"},
+       "Stream read error\r(Save06.qsd, offset 19)"},
       {"wrong header string", TBytes().Text("QelSaveDatA").Chunk(101, other.ToBytes()), kBadHeaderMessage},
       {"map tree header", TBytes().Text("QelMapTree").Raw({0}), kBadHeaderMessage},
+      // What a save cut after its header string leaves: no world at all.
+      {"only the header string", SaveFile({}),
+       "Stream read error\r(Save06.qsd: missing records: system state (101), hero (104), party (109), map state "
+       "(111))"},
+      {"only the header chunk", SaveFile(TBytes().Chunk(100, HeaderRecord("X"))),
+       "Stream read error\r(Save06.qsd: missing records: system state (101), hero (104), party (109), map state "
+       "(111))"},
+      {"no hero", SaveFile(TBytes().Chunk(101, other.ToBytes()).Chunk(109, {0x00}).Chunk(111, {0x00})),
+       "Stream read error\r(Save06.qsd: missing records: hero (104))"},
   };
   for (const auto& c : cases) {
     System.Value = 5;
@@ -298,17 +311,44 @@ TEST_F(SaveDataTest, ReadHeaderFailsQuietlyAndResetsTheHeader) {
   }
 }
 
-TEST_F(SaveDataTest, FileWithOnlyTheHeaderChunkLoadsAFreshWorld) {
+TEST_F(SaveDataTest, FileWithOnlyTheHeaderChunkShowsItsHeaderButDoesNotLoad) {
   WriteBytesTo(Save.SavePath(3), SaveFile(TBytes().Chunk(100, HeaderRecord("Mia"))));
   ASSERT_TRUE(Save.ReadHeader(3));
   EXPECT_EQ(Save.Header().LeaderName, "Mia");
 
   System.Value = 12;
   Heroes.GetOrCreate(1);
+  EXPECT_THROW(Save.LoadGame(3), EReadError);
+  EXPECT_EQ(System.Value, 12);
+  EXPECT_EQ(Heroes.Count(), 1);
+
+  // With the records every save holds, the rest of the world is reset.
+  WriteBytesTo(Save.SavePath(3), SaveFile(TBytes().Chunk(100, HeaderRecord("Mia")).Chunk(101, {0x00}).Raw(OtherRequired())));
   ASSERT_TRUE(Save.LoadGame(3));
   EXPECT_EQ(System.Value, 0);
   EXPECT_EQ(Heroes.Count(), 0);
   EXPECT_EQ(Save.Header().LeaderName, "Mia");
+}
+
+// A save file of the real size cut to its 12-byte header string, as a
+// killed writer without the crash-safe replace would leave it.
+TEST_F(SaveDataTest, SaveCutToItsHeaderStringIsRefused) {
+  Save.SaveGame(2);
+  std::vector<uint8_t> bytes = ReadBytesFrom(Save.SavePath(2));
+  bytes.resize(12);
+  WriteBytesTo(Save.SavePath(2), bytes);
+  System.Value = 41;
+  System.Text = "running";
+  try {
+    Save.LoadGame(2);
+    ADD_FAILURE() << "a 12-byte save loaded";
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Stream read error\r(Save02.qsd: missing records: system state (101), hero (104), party (109), "
+                 "map state (111))");
+  }
+  EXPECT_EQ(System.Value, 41);
+  EXPECT_EQ(System.Text, "running");
 }
 
 TEST_F(SaveDataTest, LoadRunsTheHooksInOrder) {
@@ -317,8 +357,9 @@ TEST_F(SaveDataTest, LoadRunsTheHooksInOrder) {
   Save.Hooks().ChunkLoaded = [&calls](uint32_t id) { calls.push_back(std::to_string(id)); };
   Save.Hooks().LoadFinished = [&calls] { calls.push_back("finished"); };
   // Unknown top-level IDs are skipped without a callback.
-  Save.LoadBytes(SaveFile(TBytes().Chunk(100, HeaderRecord("A")).Chunk(103, {0x00}).Chunk(120, {0x07})));
-  EXPECT_EQ(calls, (std::vector<std::string>{"reset", "100", "103", "finished"}));
+  Save.LoadBytes(SaveFile(
+      TBytes().Chunk(100, HeaderRecord("A")).Chunk(101, {0x00}).Chunk(103, {0x00}).Raw(OtherRequired()).Chunk(120, {0x07})));
+  EXPECT_EQ(calls, (std::vector<std::string>{"reset", "100", "101", "103", "104", "109", "111", "finished"}));
 }
 
 TEST_F(SaveDataTest, FailedWriteKeepsTheOldFile) {
@@ -343,7 +384,7 @@ TEST_F(SaveDataTest, FailedWriteKeepsTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(message, "The file " + Save.SavePath(1) + " cannot be created.");
+  EXPECT_EQ(message, "The file " + Save.SavePath(1) + " cannot be created.\r(File too large)");
   EXPECT_EQ(ReadBytesFrom(Save.SavePath(1)), old);
   // No temporary file is left behind.
   size_t files = 0;
@@ -362,7 +403,7 @@ TEST_F(SaveDataTest, UnwritableSlotRaisesTheCreateError) {
     Save.SaveGame(7);
     ADD_FAILURE() << "no error";
   } catch (const EFileError& e) {
-    EXPECT_EQ(e.what(), "The file " + Save.SavePath(7) + " cannot be created.");
+    EXPECT_EQ(e.what(), "The file " + Save.SavePath(7) + " cannot be created.\r(Is a directory)");
   }
   EXPECT_TRUE(std::filesystem::is_directory(Folder / "Save07.qsd/inner"));
   size_t entries = 0;
@@ -400,7 +441,13 @@ TEST(QelgSaveData, ScratchObjectsComeFromTheFactory) {
   });
   TTestState saved;
   saved.Value = 8;
-  save.LoadBytes(TBytes().Text("QelSaveData").Chunk(105, saved.ToBytes()));
+  save.LoadBytes(TBytes()
+                    .Text("QelSaveData")
+                    .Chunk(101, {0x00})
+                    .Chunk(104, {0x00})
+                    .Chunk(105, saved.ToBytes())
+                    .Chunk(109, {0x00})
+                    .Chunk(111, {0x00}));
   EXPECT_EQ(made, 1);
   EXPECT_EQ(live.Value, 8);
   EXPECT_TRUE(save.IsRegistered(105));

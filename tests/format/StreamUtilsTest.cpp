@@ -119,17 +119,6 @@ TEST(StreamReaderTest, SeekAndSkipAreChecked) {
 
 namespace {
 
-TEST(WholeFileTest, WritesReadsAndReportsMissingFiles) {
-  const std::string path = testing::TempDir() + "kestrel_format_whole_file.bin";
-  const std::vector<uint8_t> bytes(70000, 0x5A);  // more than one read block
-  WriteWholeFile(path, bytes);
-  EXPECT_EQ(ReadWholeFile(path), bytes);
-  WriteWholeFile(path, {});
-  EXPECT_TRUE(ReadWholeFile(path).empty());
-  EXPECT_THROW(ReadWholeFile(testing::TempDir() + "kestrel_no_such_file.bin"), EFileError);
-  EXPECT_THROW(WriteWholeFile(testing::TempDir() + "kestrel_no_such_dir/x.bin", bytes), EFileError);
-}
-
 TEST(StreamWriterTest, AppendsToTheCallersVector) {
   std::vector<uint8_t> target = {9};
   TStreamWriter out(target);

@@ -13,6 +13,7 @@
 #include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "format/DataFile.h"
 #include "format/StreamUtils.h"
 
 namespace {
@@ -67,9 +68,9 @@ class GameCheckTest : public testing::Test {
   }
 
   void WriteGame(const TQelDataBase& database, const TQelMapTree& tree, const TQelMap& map) {
-    WriteWholeFile((Game / "Kestrel.qdb").string(), database.SaveToBytes());
-    WriteWholeFile((Game / "Kestrel.qmt").string(), tree.WriteFile());
-    WriteWholeFile((Game / "Map0001.qmu").string(), map.WriteFile());
+    WriteDataFileAtomically((Game / "Kestrel.qdb").string(), database.SaveToBytes());
+    WriteDataFileAtomically((Game / "Kestrel.qmt").string(), tree.WriteFile());
+    WriteDataFileAtomically((Game / "Map0001.qmu").string(), map.WriteFile());
   }
 
   static void SimpleTree(TQelMapTree& tree) {
@@ -139,7 +140,7 @@ TEST_F(GameCheckTest, ListsEveryProblemWithItsPlace) {
       "Map0001.qmu: event 5 page 2 condition: switch 99 does not exist",
       "Map0001.qmu: map Events 5 Pages 2 CharSet: CharSet file \"Nobody\" not found",
       "Map0001.qmu: map: tileset 3 does not exist",
-      "Save03.qsd: cannot be loaded: Stream read error",
+      "Save03.qsd: cannot be loaded: Stream read error (Save03.qsd, offset 14)",
   };
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(run.Lines, expected);

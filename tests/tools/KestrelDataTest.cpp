@@ -13,6 +13,7 @@
 #include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "format/DataFile.h"
 #include "format/StreamUtils.h"
 
 namespace {
@@ -62,22 +63,30 @@ TBytes Cat(std::initializer_list<TBytes> parts) {
   return out;
 }
 
-// Dumps bytes, builds the dump again and returns the dump's text.
-std::string RoundTrip(const std::string& name, const TBytes& bytes) {
+// Dumps bytes, builds the dump again and returns the dump's text. A file
+// the player cannot read is dumped with --raw; without it the dump is
+// refused with refused, the player's message.
+std::string RoundTrip(const std::string& name, const TBytes& bytes, const char* refused = nullptr) {
   const std::string file = TempPath(name + ".bin");
-  WriteWholeFile(file, bytes);
-  const TRun dump = RunTool("dump " + file);
+  WriteDataFileAtomically(file, bytes);
+  if (refused != nullptr) {
+    const TRun plain = RunTool("dump " + file);
+    EXPECT_EQ(plain.ExitCode, 1) << name << ": " << plain.Output;
+    EXPECT_EQ(plain.Output, "kestrel-data: " + file + ": " + refused + "\n") << name;
+  }
+  const std::string dumpArguments = std::string(refused != nullptr ? "dump --raw " : "dump ") + file;
+  const TRun dump = RunTool(dumpArguments);
   EXPECT_EQ(dump.ExitCode, 0) << dump.Output;
   const std::string json = TempPath(name + ".json");
   const std::string back = TempPath(name + ".back");
   {
     // The dump goes to stdout; warnings go to stderr, which Run merges, so dump again cleanly.
-    const std::string command = ToolPath() + " dump " + file + " >" + json + " 2>/dev/null";
+    const std::string command = ToolPath() + " " + dumpArguments + " >" + json + " 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
   const TRun build = RunTool("build " + json + " " + back);
   EXPECT_EQ(build.ExitCode, 0) << build.Output;
-  EXPECT_EQ(ReadWholeFile(back), bytes) << name << " did not come back byte for byte";
+  EXPECT_EQ(ReadDataFile(back), bytes) << name << " did not come back byte for byte";
   return dump.Output;
 }
 
@@ -85,16 +94,19 @@ struct TCorpusCase {
   const char* Name;
   TBytes Bytes;
   const char* Expect;  // a text the dump must contain
+  const char* Refused = nullptr;  // the player's message for a file it cannot read
 };
 
 const TBytes kMapHead = Header("QelMapUnit");
 const TBytes kDbHead = Header("QelDataBase");
+// Chunks 101, 104, 109 and 111, which every save holds, as empty records.
+const TBytes kSaveRecords = {0x65, 0x01, 0x00, 0x68, 0x01, 0x00, 0x6D, 0x01, 0x00, 0x6F, 0x01, 0x00};
 
 class DumpBuildTest : public testing::TestWithParam<TCorpusCase> {};
 
 TEST_P(DumpBuildTest, ComesBackByteForByte) {
   const TCorpusCase& c = GetParam();
-  const std::string dump = RoundTrip(c.Name, c.Bytes);
+  const std::string dump = RoundTrip(c.Name, c.Bytes, c.Refused);
   EXPECT_NE(dump.find(c.Expect), std::string::npos) << dump;
 }
 
@@ -115,14 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
         TCorpusCase{"BadShiftJis", Cat({kMapHead, {0x20, 0x02, 0x82, 0xFF, 0x00}}), "\"PanoramaName\": {"},
         TCorpusCase{"ShiftJisText", Cat({kMapHead, {0x20, 0x04, 0x83, 0x7D, 0x83, 0x62, 0x00}}), "マッ"},
         TCorpusCase{"NonShortestChunkId", Cat({kMapHead, {0x80, 0x02, 0x01, 0x05, 0x00}}), "\"$hex\""},
-        TCorpusCase{"Truncated", Cat({kMapHead, {0x02, 0x05, 0x01}}), "\"$hex\""},
-        TCorpusCase{"UnknownHeader", Cat({Header("Something"), {0x00}}), "\"$hex\""},
-        TCorpusCase{"HeaderNotText", Cat({Header("\xff\xfe"), {0x00}}), "\"$file\": {"},
-        TCorpusCase{"EmptyFile", {}, "\"$hex\": \"\""},
+        TCorpusCase{"Truncated", Cat({kMapHead, {0x02, 0x05, 0x01}}), "\"$hex\"",
+                    "Stream read error\n(kestrel_data_Truncated.bin, offset 13)"},
+        TCorpusCase{"UnknownHeader", Cat({Header("Something"), {0x00}}), "\"$hex\"", kBadHeaderMessage},
+        TCorpusCase{"HeaderNotText", Cat({Header("\xff\xfe"), {0x00}}), "\"$file\": {", kBadHeaderMessage},
+        TCorpusCase{"EmptyFile", {}, "\"$hex\": \"\"", "Stream read error\n(kestrel_data_EmptyFile.bin, offset 0)"},
         TCorpusCase{"DataBaseChunkZero", Cat({kDbHead, {0x00, 0x01, 0x07}}), "\"id\": 0"},
         TCorpusCase{"DataBaseUnknownTable", Cat({kDbHead, {0x63, 0x01, 0x00, 0x17, 0x01, 0x00}}), "\"Switches\": []"},
-        TCorpusCase{"SaveNaN", Cat({Header("QelSaveData"), {0x64, 0x0B, 0x01, 0x08, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F, 0x00}}),
-                    "\"hex\": \"000000000000f87f\""}),
+        TCorpusCase{"SaveNaN",
+                    Cat({Header("QelSaveData"), {0x64, 0x0B, 0x01, 0x08, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F, 0x00},
+                         kSaveRecords}),
+                    "\"hex\": \"000000000000f87f\""},
+        TCorpusCase{"SaveCutToItsHeader", Header("QelSaveData"), "\"$hex\"",
+                    "Stream read error\n(kestrel_data_SaveCutToItsHeader.bin: missing records: system state (101), "
+                    "hero (104), party (109), map state (111))"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DumpBuildTest, FilesWrittenByThePlayerClassesComeBack) {
@@ -158,7 +176,7 @@ TEST(HandWrittenJsonTest, MapUnitFieldsAreReadByThePlayer) {
   const TRun build = RunTool("build " + json + " " + out);
   ASSERT_EQ(build.ExitCode, 0) << build.Output;
   TQelMap map;
-  map.ReadFile(ReadWholeFile(out));
+  map.ReadFile(ReadDataFile(out));
   EXPECT_EQ(map.ChipSetID, 2);
   EXPECT_EQ(map.Width, 30);
   EXPECT_EQ(map.Height, 4);
@@ -180,7 +198,7 @@ TEST(HandWrittenJsonTest, DataBaseTablesAndScriptsAreReadByThePlayer) {
   const TRun build = RunTool("build " + json + " " + out);
   ASSERT_EQ(build.ExitCode, 0) << build.Output;
   TQelDataBase database;
-  database.LoadFromBytes(ReadWholeFile(out));
+  database.LoadFromBytes(ReadDataFile(out));
   ASSERT_EQ(database.Switch.Count(), 2);
   EXPECT_EQ(database.Switch.Find(1)->Name, "\x94\xe0");  // 扉 in Shift-JIS
   const TQelCommonEventItem* intro = database.CommonEvent.Find(1);
@@ -201,7 +219,7 @@ TEST(HandWrittenJsonTest, AbsentStringsTakeTheDefaultTheirClassResetsThemTo) {
   const TRun build = RunTool("build " + json + " " + out);
   ASSERT_EQ(build.ExitCode, 0) << build.Output;
   TQelMapTree tree;
-  tree.ReadFile(ReadWholeFile(out));
+  tree.ReadFile(ReadDataFile(out));
   ASSERT_NE(tree.Find(1), nullptr);
   EXPECT_EQ(tree.Find(1)->Name, "Town");
   EXPECT_EQ(tree.Find(1)->Music.FileName, "(OFF)");

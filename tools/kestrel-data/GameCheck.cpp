@@ -1,5 +1,6 @@
 #include "GameCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "files/MapUnit.h"
 #include "files/SaveData.h"
 #include "shell/GameConfig.h"
+#include "shell/GameFiles.h"
 #include "shell/ResourceFinder.h"
 #include "shell/ShiftJis.h"
 
@@ -92,14 +94,16 @@ class TChecker {
     ++Problems;
   }
 
-  // Loads a file with load; reports the failure and returns false.
+  // Loads a file with load; reports the failure (on one line) and returns
+  // false.
   bool Load(const std::string& file, const std::function<void(std::span<const uint8_t>)>& load) {
-    const std::string path = Folder + file;
     try {
-      load(ReadDataFile(path));
+      LoadDataFile(Folder + file, load);
       return true;
     } catch (const std::exception& e) {
-      Report(file, std::string("cannot be loaded: ") + e.what());
+      std::string message = e.what();
+      std::replace(message.begin(), message.end(), '\r', ' ');
+      Report(file, "cannot be loaded: " + message);
       return false;
     }
   }
@@ -241,7 +245,7 @@ class TChecker {
   }
 
   void DataBase(const TQelDataBase& db) {
-    const std::string file = TQelDataBase::kFileName;
+    const std::string file = kDataBaseFileName;
     for (const TQelCommonEventItem& event : db.CommonEvent) {
       const std::string place = file + ": common event " + std::to_string(event.ID);
       if (event.SwitchCondition) Switch(place + " condition", event.SwitchID);
@@ -272,7 +276,7 @@ class TChecker {
   }
 
   void MapTree(const TQelMapTree& tree) {
-    const std::string file = TQelMapTree::kFileName;
+    const std::string file = kMapTreeFileName;
     for (const TQelMapTreeItem& item : tree) {
       const std::string place = file + ": map " + std::to_string(item.ID);
       for (const TQelEncountItem& encounter : item.Encounters) {
@@ -313,11 +317,11 @@ bool TGameCheck::Run(const std::string& gameFolder, const std::string& runtimePa
   TChecker checker(folder, out);
 
   auto database = std::make_unique<TQelDataBase>();
-  if (checker.Load(TQelDataBase::kFileName, [&](std::span<const uint8_t> bytes) { database->LoadFromBytes(bytes); })) {
+  if (checker.Load(kDataBaseFileName, [&](std::span<const uint8_t> bytes) { database->LoadFromBytes(bytes); })) {
     checker.Db = database.get();
   }
   auto tree = std::make_unique<TQelMapTree>();
-  if (checker.Load(TQelMapTree::kFileName, [&](std::span<const uint8_t> bytes) { tree->ReadFile(bytes); })) {
+  if (checker.Load(kMapTreeFileName, [&](std::span<const uint8_t> bytes) { tree->ReadFile(bytes); })) {
     checker.Tree = tree.get();
   }
   if (checker.Db != nullptr) checker.DataBase(*database);
@@ -325,9 +329,9 @@ bool TGameCheck::Run(const std::string& gameFolder, const std::string& runtimePa
     checker.MapTree(*tree);
     for (const TQelMapTreeItem& item : *tree) {
       if (item.ItemType != 1) continue;  // the root and areas have no map unit
-      const std::string file = TQelMap::FileName(item.ID);
+      const std::string file = MapUnitFileName(item.ID);
       if (!DataFileExists(folder + file)) {
-        checker.Report(std::string(TQelMapTree::kFileName) + ": map " + std::to_string(item.ID),
+        checker.Report(std::string(kMapTreeFileName) + ": map " + std::to_string(item.ID),
                        "map unit " + file + " is missing");
         continue;
       }
@@ -336,13 +340,10 @@ bool TGameCheck::Run(const std::string& gameFolder, const std::string& runtimePa
     }
   }
   for (int slot = 1; slot <= 15; ++slot) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Save%02d.qsd", slot);
+    const std::string name = SaveFileName(slot);
     if (!DataFileExists(folder + name)) continue;
-    checker.Load(name, [](std::span<const uint8_t> bytes) {
-      TQelgSaveHeader header;
-      TQelgSaveData::ReadHeaderBytes(bytes, header);
-    });
+    // The whole save, as loading it would read it.
+    checker.Load(name, [](std::span<const uint8_t> bytes) { TDataFiles::Check(bytes); });
   }
   if (checker.Problems == 0) out << "no problems found\n";
   return checker.Problems == 0;

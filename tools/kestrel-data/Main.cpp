@@ -1,32 +1,48 @@
 // kestrel-data: shows data files as JSON, builds them back, checks a game.
 //
-//   kestrel-data dump FILE          print a .qdb, .qmt, .qmu or .qsd file as JSON
+//   kestrel-data dump [--raw] FILE  print a .qdb, .qmt, .qmu or .qsd file as JSON
+//                                   (--raw: the whole file as hex, whatever it holds)
 //   kestrel-data build JSON OUT     write the file a JSON document describes
 //   kestrel-data check GAMEFOLDER [RTPFOLDER]
 //                                   list the problems of a game; exit code 1 when any
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "app/DataFiles.h"
 #include "GameCheck.h"
-#include "format/StreamUtils.h"
+#include "format/DataFile.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageText.h"
 #include "script/Scripter.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: kestrel-data dump FILE\n"
+               "usage: kestrel-data dump [--raw] FILE\n"
                "       kestrel-data build JSON OUT\n"
                "       kestrel-data check GAMEFOLDER [RTPFOLDER]\n");
   return 2;
 }
 
-int Dump(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+// Largest JSON document build reads.
+constexpr uint64_t kMaxJsonSize = uint64_t{4} << 30;
+
+// A file the player could not load is refused with the player's message,
+// unless raw asks for the lossless hex form of whatever the file holds.
+int Dump(const std::string& path, bool raw) {
+  const std::vector<uint8_t> bytes = ReadDataFile(path);
+  if (raw) {
+    std::cout << TChunkJson::Pretty(TDataFiles::Raw(bytes));
+    return 0;
+  }
+  try {
+    ParseDataFile(path, bytes, [](std::span<const uint8_t> file) { TDataFiles::Check(file); });
+  } catch (const EReadError& e) {
+    std::fprintf(stderr, "kestrel-data: %s: %s\n", path.c_str(), MessageLines(e.what()).c_str());
+    return 1;
+  }
   std::string warning;
   const TJson json = TDataFiles::Dump(bytes, warning);
   if (!warning.empty()) std::fprintf(stderr, "kestrel-data: %s: kept as hex: %s\n", path.c_str(), warning.c_str());
@@ -35,15 +51,17 @@ int Dump(const std::string& path) {
 }
 
 int Build(const std::string& jsonPath, const std::string& outPath) {
-  std::ifstream in(jsonPath, std::ios::binary);
-  if (!in) throw EFileError("Cannot open file " + jsonPath);
+  std::vector<uint8_t> text;
+  if (PlatformReadFile(jsonPath, kMaxJsonSize, text) != EPlatformReadResult::Ok) {
+    throw EFileError("The file " + jsonPath + " cannot be opened.");
+  }
   TJson json;
   try {
-    json = TJson::parse(in);
+    json = TJson::parse(text);
   } catch (const nlohmann::json::exception& e) {
     throw EJsonShape(std::string("not valid JSON: ") + e.what());
   }
-  WriteWholeFile(outPath, TDataFiles::Build(json));
+  WriteDataFileAtomically(outPath, TDataFiles::Build(json));
   return 0;
 }
 
@@ -55,7 +73,8 @@ int main(int argc, char** argv) {
   RegisterEventInterpreter();
   const std::string command = argv[1];
   try {
-    if (command == "dump" && argc == 3) return Dump(argv[2]);
+    if (command == "dump" && argc == 3) return Dump(argv[2], false);
+    if (command == "dump" && argc == 4 && std::string(argv[2]) == "--raw") return Dump(argv[3], true);
     if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
     if (command == "check" && (argc == 3 || argc == 4)) {
       return TGameCheck::Run(argv[2], argc == 4 ? argv[3] : "", std::cout) ? 0 : 1;
