@@ -1,10 +1,7 @@
 #include "app/GameMain.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <new>
 
@@ -34,7 +31,9 @@
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "shell/GameConfig.h"
+#include "shell/GameFiles.h"
 #include "shell/Random.h"
 #include "shell/ShiftJis.h"
 #include "shell/Singletons.h"
@@ -52,22 +51,17 @@
 namespace {
 
 // An input script larger than this is not one.
-constexpr std::streamsize kMaxInputScript = 16 << 20;
+constexpr uint64_t kMaxInputScript = 16 << 20;
 
 TGameSession* CurrentSession = nullptr;
 
 void CommandLineFailure(const std::string& message) { std::cerr << "kestrel: " << message << "\n"; }
 
 bool ReadInputScript(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (static_cast<std::streamsize>(text.size()) > kMaxInputScript) return false;
-  }
-  return !in.bad();
+  std::vector<uint8_t> bytes;
+  if (PlatformReadFile(path, kMaxInputScript, bytes) != EPlatformReadResult::Ok) return false;
+  text.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 std::string CurrentFolder() {
@@ -105,7 +99,7 @@ bool StartUp(TGameSession& session) {
 
   // A folder without a database is no game at all: say so before asking
   // for the run-time package, in the words the database loader uses.
-  const std::string database = GameFolder() + "Kestrel.qdb";
+  const std::string database = GameFolder() + kDataBaseFileName;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(database, ec))
     throw EFileError("The file " + database + " cannot be opened.");

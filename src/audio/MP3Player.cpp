@@ -1,7 +1,5 @@
 #include "audio/MP3Player.h"
 
-#include <sys/types.h>
-
 #include <cstring>
 #include <mutex>
 

@@ -1,10 +1,9 @@
 #include "graphics/ImageFile.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 
 void TDecodedImage::Reset(int width, int height, EImagePixelFormat format) {
   Width = width;
@@ -27,25 +26,19 @@ void LoadImageMemory(TDecodedImage& image, std::span<const uint8_t> data) {
 
 namespace {
 
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // The whole file, refusing anything larger than kMaxImageFileSize before
 // reading it.
 std::vector<uint8_t> ReadImageFile(const std::string& fileName) {
-  std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(fileName.c_str(), "rb"));
-  if (!file) throw EFileError("Cannot open file \"" + fileName + "\".");
   std::vector<uint8_t> data;
-  uint8_t buffer[65536];
-  for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    if (n == 0) break;
-    if (data.size() + n > kMaxImageFileSize) throw EInvalidGraphic("Invalid Bitmap Image.");
-    data.insert(data.end(), buffer, buffer + n);
+  switch (PlatformReadFile(fileName, kMaxImageFileSize, data)) {
+    case EPlatformReadResult::Ok:
+      return data;
+    case EPlatformReadResult::TooLarge:
+      throw EInvalidGraphic("Invalid Bitmap Image.");
+    case EPlatformReadResult::CannotOpen:
+      break;
   }
-  if (std::ferror(file.get())) throw EFileError("Cannot read file \"" + fileName + "\".");
-  return data;
+  throw EFileError("Cannot open file \"" + fileName + "\".");
 }
 
 }  // namespace

@@ -2,13 +2,9 @@
 
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
 #include "graphics/VesperBoard.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -18,10 +14,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v >> 8));
   out.push_back(static_cast<uint8_t>(v));
 }
-
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -117,23 +109,8 @@ void WritePng(const std::string& path, const TVesperBoard& board) { WritePngByte
 namespace {
 
 void WritePngBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) throw EFileError("Cannot create file " + path + " (" + std::strerror(errno) + ")");
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         std::fflush(file.get()) == 0;
-    std::FILE* raw = file.release();
-    if (std::fclose(raw) != 0 || !written) {
-      std::remove(temporary.c_str());
-      throw EFileError("Cannot create file " + path);
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    throw EFileError("Cannot create file " + path + " (" + std::strerror(error) + ")");
-  }
+  const TPlatformWriteResult result = PlatformWriteFileAtomically(path, bytes);
+  if (!result.Ok()) throw EFileError("Cannot create file " + path + " (" + result.Reason() + ")");
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 
 namespace {
+
+// The settings file holds a handful of lines; only this much is read.
+constexpr size_t kMaxSettingsSize = 1 << 20;
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -41,10 +44,6 @@ void MakeFolders(const std::string& folder) {
   }
 }
 
-struct TFileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 TIniSettings::TIniSettings(std::string folder, std::string fileName)
@@ -68,12 +67,15 @@ void TIniSettings::SetEntry(TSection& section, const std::string& key, const std
 void TIniSettings::Load() {
   if (Loaded) return;
   Loaded = true;
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) return;  // no file yet: every key reads its fallback
-  std::string line;
+  std::vector<uint8_t> bytes;
+  if (!PlatformReadFileHead(Path, kMaxSettingsSize, bytes)) return;  // no file yet: every key reads its fallback
+  const std::string all(bytes.begin(), bytes.end());
   TSection* current = nullptr;
-  while (std::getline(in, line)) {
-    const std::string text = Trim(line);
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    const std::string text = Trim(all.substr(start, end - start));
+    start = end + 1;
     if (text.empty() || text[0] == ';' || text[0] == '#') continue;
     if (text.front() == '[' && text.back() == ']') {
       const std::string name = text.substr(1, text.size() - 2);
@@ -126,32 +128,13 @@ void TIniSettings::Write(const std::string& section, const std::string& key, con
 
 void TIniSettings::Save() const {
   MakeFolders(Folder);
-  const std::string temporary = Path + ".tmp" + std::to_string(getpid());
   std::string text;
   for (const TSection& section : Sections) {
     if (!text.empty()) text += '\n';
     text += '[' + section.Name + "]\n";
     for (const TEntry& entry : section.Entries) text += entry.Key + '=' + entry.Value + '\n';
   }
-  {
-    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) throw EFileError("Cannot write " + temporary + " (" + std::strerror(errno) + ")");
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-                         std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
-    if (!written) {
-      const int error = errno;
-      file.reset();
-      std::remove(temporary.c_str());
-      throw EFileError("Cannot write " + temporary + " (" + std::strerror(error) + ")");
-    }
-    if (std::fclose(file.release()) != 0) {
-      std::remove(temporary.c_str());
-      throw EFileError("Cannot write " + temporary);
-    }
-  }
-  if (std::rename(temporary.c_str(), Path.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    throw EFileError("Cannot replace " + Path + " (" + std::strerror(error) + ")");
-  }
+  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+  const TPlatformWriteResult result = PlatformWriteFileAtomically(Path, std::span<const uint8_t>(data, text.size()));
+  if (!result.Ok()) throw EFileError("Cannot write " + Path + " (" + result.Reason() + ")");
 }

@@ -1,11 +1,12 @@
 #include "shell/GameConfig.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
 
 #include "platform/Platform.h"
+#include "platform/FileSystem.h"
+#include "shell/GameFiles.h"
 #include "shell/IniFile.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,7 @@ std::string Normalised(const std::string& path) {
   return fs::path(path).lexically_normal().generic_string();
 }
 
-std::string GameIni() { return GameFolder() + "Kestrel.ini"; }
+std::string GameIni() { return GameFolder() + kGameIniFileName; }
 
 }  // namespace
 
@@ -124,7 +125,7 @@ std::string ResolveGameFolder(const std::string& option, const std::string& curr
     folder = option;
   } else {
     std::error_code ec;
-    folder = fs::is_regular_file(fs::path(currentFolder) / "Kestrel.qdb", ec) ? currentFolder : exeFolder;
+    folder = fs::is_regular_file(fs::path(currentFolder) / kDataBaseFileName, ec) ? currentFolder : exeFolder;
   }
   std::error_code ec;
   fs::path absolute = fs::absolute(folder, ec);
@@ -132,4 +133,4 @@ std::string ResolveGameFolder(const std::string& option, const std::string& curr
   return IncludeTrailingDelimiter(Normalised(absolute.generic_string()));
 }
 
-bool IsFolderReadOnly(const std::string& folder) { return access(folder.c_str(), W_OK) != 0; }
+bool IsFolderReadOnly(const std::string& folder) { return !PlatformIsWritableFolder(folder); }

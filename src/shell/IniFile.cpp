@@ -1,13 +1,15 @@
 #include "shell/IniFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <limits>
+#include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace {
 
-// Ini files are a few hundred bytes; anything larger than this is not one.
-constexpr std::streamsize kMaxIniSize = 1 << 20;
+// Ini files are a few hundred bytes; only this much of a larger one is read.
+constexpr size_t kMaxIniSize = 1 << 20;
 
 std::string Lower(std::string s) {
   for (char& c : s)
@@ -29,16 +31,9 @@ std::string KeyOf(const std::string& section, const std::string& key) {
 }  // namespace
 
 TIniFile::TIniFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::string text;
-  char buffer[4096];
-  while (in && static_cast<std::streamsize>(text.size()) < kMaxIniSize) {
-    in.read(buffer, sizeof buffer);
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-  }
-  if (static_cast<std::streamsize>(text.size()) > kMaxIniSize) text.resize(kMaxIniSize);
-  Parse(text);
+  std::vector<uint8_t> bytes;
+  if (!PlatformReadFileHead(path, kMaxIniSize, bytes)) return;
+  Parse(std::string(bytes.begin(), bytes.end()));
 }
 
 TIniFile TIniFile::FromText(const std::string& text) {

@@ -1,11 +1,12 @@
 #include "shell/ResourceFinder.h"
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
 
+#include "platform/FileSystem.h"
 #include "shell/GameConfig.h"
 #include "shell/ShiftJis.h"
 
@@ -139,8 +140,7 @@ std::string FindResourceFile(const std::string& name, const std::string& folder,
 void ClearResourceIndex() { TResourceIndex::Instance().Clear(); }
 
 bool IsRiffFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[4] = {};
-  if (!in.read(head, 4)) return false;
+  std::vector<uint8_t> head;
+  if (!PlatformReadFileHead(path, 4, head) || head.size() < 4) return false;
   return head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F';
 }

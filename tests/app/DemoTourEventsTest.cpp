@@ -14,6 +14,7 @@
 #include "files/MapUnit.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
+#include "shell/GameFiles.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ class DemoTourEvents : public testing::Test {
     script.Add(std::move(line));
     for (TQelEventScriptLine& old : lines) script.Add(std::move(old));
     const std::vector<uint8_t> bytes = unit.WriteFile();
-    char name[16];
-    std::snprintf(name, sizeof name, "Map%04d.qmu", map);
-    Root.Write(std::string("demo/") + name, std::string(bytes.begin(), bytes.end()));
+    Root.Write("demo/" + MapUnitFileName(map), std::string(bytes.begin(), bytes.end()));
   }
 
   // Plays the input for the frames; true when the run ends without error.

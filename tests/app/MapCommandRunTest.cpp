@@ -24,6 +24,7 @@
 #include "world/QelgShip.h"
 #include "world/QelgSystem.h"
 #include "world/QelgTeleport.h"
+#include "shell/GameFiles.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class MapCommandRun : public ::testing::TestWithParam<TRunCase> {
   void WriteGame() {
     Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
     for (int32_t id : {1, 2})
-      Root.Write("Game/Map000" + std::to_string(id) + ".qmu", Bytes(Units[static_cast<size_t>(id - 1)].WriteFile()));
+      Root.Write("Game/" + MapUnitFileName(id), Bytes(Units[static_cast<size_t>(id - 1)].WriteFile()));
   }
 
   // Runs the game; the save at its end is read into the records.

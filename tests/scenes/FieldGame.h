@@ -29,6 +29,7 @@
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
 #include "world/QelgSystem.h"
+#include "shell/GameFiles.h"
 
 namespace field_game {
 
@@ -201,7 +202,7 @@ class FieldGame : public ::testing::Test {
   uint16_t At(int x, int y) const { return Shot[static_cast<size_t>(y * ShotWidth + x)]; }
 
   std::string SlotFile(int slot) const {
-    return "Game/Save" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".qsd";
+    return "Game/" + SaveFileName(slot);
   }
   std::string SlotBytes(int slot) const { return Root.Read(SlotFile(slot)); }
   static std::span<const uint8_t> Span(const std::string& bytes) {
