@@ -108,6 +108,14 @@ TEST_F(KestrelRun, BrokenDatabaseIsReportedNotCrashed) {
   EXPECT_NE(run.Err.find("Test Quest"), std::string::npos) << run.Err;  // the caption
 }
 
+TEST_F(KestrelRun, TruncatedDatabaseNamesTheFileAndTheOffsetOnTwoLines) {
+  // The header string, then a table chunk whose 80 bytes are missing.
+  Root.Write("Game/Kestrel.qdb", std::string("\x0bQelDataBase\x16\x50", 14));
+  TRun run = Run(Headless("--frames 5"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("Stream read error\n(Kestrel.qdb, offset 14)"), std::string::npos) << run.Err;
+}
+
 TEST_F(KestrelRun, FramesEndTheRunAndScreenshotsAreWritten) {
   const std::string first = Root.Path + "f0.png", later = Root.Path + "f30.png", never = Root.Path + "f99.png";
   TRun run = Run(Headless("--frames 31 --seed 1 --screenshot '30:" + later + "' --screenshot '0:" + first +

@@ -146,6 +146,43 @@ TEST_F(GameCheckTest, ListsEveryProblemWithItsPlace) {
   EXPECT_EQ(run.Lines, expected);
 }
 
+// Every data file the player could not load is a problem, with the
+// player's message on one line.
+TEST_F(GameCheckTest, FilesThatDoNotParseAreProblems) {
+  TQelDataBase database;
+  TQelMapTree tree;
+  SimpleTree(tree);
+  TQelMap map;
+  map.Reset();
+  WriteGame(database, tree, map);
+  const auto write = [this](const std::string& name, const std::string& bytes) {
+    std::ofstream(Game / name, std::ios::binary) << bytes;
+  };
+  write("Map0001.qmu", std::string("\x0aQelMapUnit\x02\x01\x00\x00", 15));  // width 0
+  write("Save01.qsd", "\x0bQelSaveData");  // cut to its header string
+  // The header, system state, party and map state records; no hero.
+  write("Save02.qsd", std::string("\x0bQelSaveData\x64\x01\x00\x65\x01\x00\x6d\x01\x00\x6f\x01\x00", 24));
+  const TCheckRun run = Check(Game.string() + " " + Package.string());
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Lines,
+            (std::vector<std::string>{
+                "Map0001.qmu: cannot be loaded: Stream read error (Map0001.qmu: map size 0 x 15 tiles; width and "
+                "height must be 1 to 5000)",
+                "Save01.qsd: cannot be loaded: Stream read error (Save01.qsd: missing records: system state (101), "
+                "hero (104), party (109), map state (111))",
+                "Save02.qsd: cannot be loaded: Stream read error (Save02.qsd: missing records: hero (104))",
+            }));
+
+  fs::remove(Game / "Save01.qsd");
+  fs::remove(Game / "Save02.qsd");
+  WriteGame(database, tree, map);
+  write("Kestrel.qdb", std::string("\x0bQelDataBase\x16\x50", 14));
+  const TCheckRun truncated = Check(Game.string() + " " + Package.string());
+  EXPECT_EQ(truncated.ExitCode, 1);
+  EXPECT_EQ(truncated.Lines,
+            std::vector<std::string>{"Kestrel.qdb: cannot be loaded: Stream read error (Kestrel.qdb, offset 14)"});
+}
+
 TEST_F(GameCheckTest, MissingDataFilesAreReported) {
   const TCheckRun run = Check(Game.string());
   EXPECT_EQ(run.ExitCode, 1);
