@@ -218,6 +218,20 @@ TEST_F(KestrelRun, LoadingAnEmptySlotIsAnError) {
   EXPECT_NE(run.Err.find("The save slot 7 holds no game."), std::string::npos) << run.Err;
 }
 
+TEST_F(KestrelRun, SaveCutToItsHeaderStringIsNotAGame) {
+  // What a save killed without the crash-safe replace could leave: the
+  // player's own save cut after its 12-byte header string.
+  TRun first = Run(Headless("--frames 20 --save-on-exit 1"));
+  ASSERT_EQ(first.ExitCode, 0) << first.Err;
+  Root.Write("Game/Save01.qsd", Root.Read("Game/Save01.qsd").substr(0, 12));
+  TRun run = Run(Headless("--load-slot 1 --frames 30"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("Stream read error\n(Save01.qsd: missing records: system state (101), hero (104), party "
+                         "(109), map state (111))"),
+            std::string::npos)
+      << run.Err;
+}
+
 TEST_F(KestrelRun, AutostartCommonEventVariablesReachTheSave) {
   // An automatic common event runs a table of variable operations on the map;
   // the save at the end of the run holds their results.
