@@ -10,6 +10,7 @@
 #include "RtpCanvas.h"
 #include "graphics/PngWriter.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -72,12 +73,8 @@ TRtpCanvas DrawLantern() {
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  struct TCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, TCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
-    throw EFileError("Cannot create file " + path);
+  const TPlatformWriteResult result = PlatformWriteFileAtomically(path, bytes);
+  if (!result.Ok()) throw EFileError("Cannot create file " + path + " (" + result.Reason() + ")");
 }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {

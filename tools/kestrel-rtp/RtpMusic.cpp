@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -152,9 +153,7 @@ void WritePiece(const std::string& folder, const TPiece& p) {
     file.insert(file.end(), chunk.begin(), chunk.end());
   }
   const std::string path = folder + "/" + p.File + ".mid";
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+  if (!PlatformWriteFileAtomically(path, file).Ok()) throw std::runtime_error("cannot write " + path);
 }
 
 // General MIDI programs (0-based).

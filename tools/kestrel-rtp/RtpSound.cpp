@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ class TMix {
     bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
     u32(dataBytes);
     for (double s : Samples) u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s * gain, -1.0, 1.0) * 32767))));
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!PlatformWriteFileAtomically(path, bytes).Ok()) throw std::runtime_error("cannot write " + path);
   }
 
  private:
