@@ -12,9 +12,9 @@
 #include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "shell/GameFiles.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
-#include "shell/GameFiles.h"
 
 namespace {
 

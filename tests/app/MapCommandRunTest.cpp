@@ -18,13 +18,13 @@
 #include "files/MapUnit.h"
 #include "files/SaveData.h"
 #include "script/ScriptBuilder.h"
+#include "shell/GameFiles.h"
 #include "shell/TempFolder.h"
 #include "app/SmallGame.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
 #include "world/QelgSystem.h"
 #include "world/QelgTeleport.h"
-#include "shell/GameFiles.h"
 
 namespace {
 

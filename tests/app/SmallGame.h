@@ -9,6 +9,7 @@
 
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "shell/GameFiles.h"
 #include "shell/TempFolder.h"
 
 template <class T>
@@ -39,14 +40,14 @@ inline void WriteSmallMapTree(const TTempFolder& root, const std::string& folder
   tree.StartPositions().PartyMapID = 1;
   tree.StartPositions().PartyX = 2;
   tree.StartPositions().PartyY = 2;
-  root.Write(folder + "/Kestrel.qmt", Bytes(tree.WriteFile()));
+  root.Write(folder + "/" + kMapTreeFileName, Bytes(tree.WriteFile()));
 }
 
 // The map tree, Map0001.qmu and Kestrel.ini of a one-map game under folder.
 inline void WriteSmallGame(const TTempFolder& root, const std::string& folder, const std::string& title) {
   WriteSmallMapTree(root, folder);
-  root.Write(folder + "/Map0001.qmu", Bytes(SmallMapUnit().WriteFile()));
-  root.Write(folder + "/Kestrel.ini", "[Kestrel]\nGameTitle=" + title + "\nFullPackageFlag=1\n");
+  root.Write(folder + "/" + MapUnitFileName(1), Bytes(SmallMapUnit().WriteFile()));
+  root.Write(folder + "/" + kGameIniFileName, "[Kestrel]\nGameTitle=" + title + "\nFullPackageFlag=1\n");
 }
 
 // The environment that keeps a run's settings and saves below root.

@@ -24,12 +24,12 @@
 #include "files/MapUnit.h"
 #include "files/SaveData.h"
 #include "graphics/ImageBuilders.h"
+#include "shell/GameFiles.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
 #include "world/QelgSystem.h"
-#include "shell/GameFiles.h"
 
 namespace field_game {
 
@@ -109,7 +109,7 @@ class FieldGame : public ::testing::Test {
     hero.SpriteFile = "People";
     hero.SpriteIndex = 0;
     if (spec.EditDatabase) spec.EditDatabase(database);
-    Root.Write("Game/Kestrel.qdb", Bytes(database.SaveToBytes()));
+    Root.Write(std::string("Game/") + kDataBaseFileName, Bytes(database.SaveToBytes()));
 
     TQelMapTree tree;
     TQelMapTreeItem& item = tree.GetOrCreate(1);
@@ -118,7 +118,7 @@ class FieldGame : public ::testing::Test {
     tree.StartPositions().PartyMapID = 1;
     tree.StartPositions().PartyX = spec.StartX;
     tree.StartPositions().PartyY = spec.StartY;
-    Root.Write("Game/Kestrel.qmt", Bytes(tree.WriteFile()));
+    Root.Write(std::string("Game/") + kMapTreeFileName, Bytes(tree.WriteFile()));
 
     TQelMap unit;
     unit.Reset();
@@ -157,7 +157,7 @@ class FieldGame : public ::testing::Test {
       page.Script.Add();
     }
     if (spec.EditMap) spec.EditMap(unit);
-    Root.Write("Game/Map0001.qmu", Bytes(unit.WriteFile()));
+    Root.Write("Game/" + MapUnitFileName(1), Bytes(unit.WriteFile()));
 
     // Chip set: transparent but lower chip 1 at (208, 0) red, lower chip 2
     // at (224, 0) grey, and upper chip 1 at (304, 128) green in its top
@@ -177,7 +177,7 @@ class FieldGame : public ::testing::Test {
                }));
     // Panorama: yellow over cyan.
     Root.Write("Game/Panorama/Sky.bmp", Bmp(320, 240, [](int, int y) -> uint8_t { return y < 120 ? 3 : 4; }));
-    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Field Test\nFullPackageFlag=1\n");
+    Root.Write(std::string("Game/") + kGameIniFileName, "[Kestrel]\nGameTitle=Field Test\nFullPackageFlag=1\n");
     Env = "XDG_CONFIG_HOME='" + Root.Path + "config' XDG_DATA_HOME='" + Root.Path + "data' ";
   }
 
