@@ -19,9 +19,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 FIELD_SET, TOWN_SET = 1, 2
 MAP_TOWN, MAP_MEADOW, MAP_INN, MAP_HOUSE, MAP_CAVE, MAP_STORE = 1, 2, 3, 4, 5, 6
+MAP_DEPTHS = 7
 
 SW_CHEST_TOWN, SW_CHEST_MEADOW, SW_CHEST_CAVE, SW_LANTERN, SW_MET_ELDER, SW_CHEST_HOUSE = 1, 2, 3, 4, 5, 6
 SW_INTRO_SEEN = 7
+SW_CHEST_DEPTHS = 8
 VAR_TALKS = 1
 
 ITEM_POTION, ITEM_ETHER, ITEM_SWORD, ITEM_VEST, ITEM_LANTERN = 1, 2, 3, 4, 5
@@ -663,7 +665,7 @@ CAVE_ROWS = [
     "##.......r.....#####",
     "##..:.........######",
     "###..####....#######",
-    "####.#####..########",
+    "####=#####..########",
     "#########.=#########",
     "#########==#########",
 ]
@@ -682,7 +684,41 @@ def cave_map():
     lit = page(id=1, CharSet="Object", CharIndex=7, AnimationType=1, Layer=1, script=s.done())
     gone = page(id=2, Condition={"Flags": 1, "SwitchAID": SW_LANTERN}, script=Script().done())
     events.append(event(4, "Lantern", 15, 3, [lit, gone]))
+    s = Script().sound("Decision", 80).transfer(MAP_DEPTHS, DEPTHS_ARRIVAL[0], DEPTHS_ARRIVAL[1], 2).done()
+    events.append(event(5, "Stairs down", 4, 12, [page(Trigger=1, script=s)]))
     return map_unit(FIELD_SET, w, h, lower, upper, events)
+
+
+# ---------------------------------------------------------------- cave depths (generated)
+
+DEPTHS_W, DEPTHS_H = 40, 30
+DEPTHS_ARRIVAL = (3, 4)
+FA_MOUNTAIN_TILE = 4000 + 50 * 4  # the mountain terrain, unshaped: the generator joins it
+
+
+def depths_map():
+    """A floor the player rebuilds at random on every visit: rooms joined by
+    corridors, with the stairs back up, the arrival cell and a chest kept
+    reachable. The stored layers are only what an editor shows: a plain room."""
+    lower_rows = ["#" * DEPTHS_W] + ["#" + "." * (DEPTHS_W - 2) + "#"] * (DEPTHS_H - 2) + ["#" * DEPTHS_W]
+    lower, upper, w, h = parse(lower_rows, CAVE_LEGEND)
+    up = Script().sound("Decision", 80).transfer(MAP_CAVE, 4, 11, 0).done()
+    events = [
+        event(1, "Stairs up", DEPTHS_ARRIVAL[0], DEPTHS_ARRIVAL[1] - 1, [page(Trigger=1, script=up)]),
+        chest(2, 34, 24, SW_CHEST_DEPTHS, gold=300),
+    ]
+    m = map_unit(FIELD_SET, w, h, lower, upper, events)
+    m["Map"].update({
+        "GeneratorEnabled": 1,
+        "GeneratorMode": 1,
+        "GeneratorRoomWidth": 6,
+        "GeneratorRoomHeight": 4,
+        "GeneratorTiles": [FA_MOUNTAIN_TILE, F_CLIFF, FA_MOUNTAIN_TILE, F_DIRT, F_PEBBLES, F_PEBBLES + 1,
+                           FU_ROCK, EMPTY, EMPTY, FU_MUSHROOM,
+                           FU_MUSHROOM, EMPTY, EMPTY, EMPTY,
+                           EMPTY, FU_ROCK, FU_ROCK, EMPTY],
+    })
+    return m
 
 
 def map_unit(chipset, w, h, lower, upper, events, panorama=None):
@@ -719,11 +755,14 @@ def map_tree():
         {"$id": MAP_CAVE, "Name": "Old Cave", "ParentID": MAP_MEADOW, "Depth": 2, "ItemType": 1,
          "MusicMode": 2, "Music": {"FileName": "Field", "Tempo": 80, "Volume": 70}, "BackdropMode": 2,
          "Backdrop": "Cave", "Encounters": [{"$id": 1, "MonGroupID": 3}], "EncounterSteps": 20},
+        {"$id": MAP_DEPTHS, "Name": "Cave depths", "ParentID": MAP_CAVE, "Depth": 3, "ItemType": 1,
+         "MusicMode": 1, "Music": music("(OFF)"), "BackdropMode": 2, "Backdrop": "Cave",
+         "Encounters": [{"$id": 1, "MonGroupID": 3}], "EncounterSteps": 25},
     ]
     return {
         "$file": "QelMapTree",
         "Items": items,
-        "TreeOrder": [0, MAP_TOWN, MAP_INN, MAP_STORE, MAP_HOUSE, MAP_MEADOW, MAP_CAVE],
+        "TreeOrder": [0, MAP_TOWN, MAP_INN, MAP_STORE, MAP_HOUSE, MAP_MEADOW, MAP_CAVE, MAP_DEPTHS],
         "SelectedItem": MAP_TOWN,
         "StartPositions": {"PartyMapID": MAP_TOWN, "PartyX": 15, "PartyY": 15,
                            "BoatMapID": MAP_MEADOW, "BoatX": 13, "BoatY": 12},
@@ -841,7 +880,7 @@ def database(rtp):
         151: "Return to the title?", 152: "Yes", 153: "No",
     }
     switches = ["Town chest", "Meadow chest", "Cave chest", "Lantern found", "Met the elder", "House chest",
-                "Opening seen"]
+                "Opening seen", "Depths chest"]
     common = [{
         "$id": 1, "Name": "Lantern glow", "Trigger": 4, "SwitchCondition": 1, "SwitchID": SW_LANTERN,
         # Once the lantern is lit, a soft warm pulse on every map.
@@ -907,6 +946,7 @@ def main():
         "Map%04d.qmu.json" % MAP_HOUSE: house_map(),
         "Map%04d.qmu.json" % MAP_CAVE: cave_map(),
         "Map%04d.qmu.json" % MAP_STORE: store_map(),
+        "Map%04d.qmu.json" % MAP_DEPTHS: depths_map(),
     }
     for name, doc in files.items():
         with open(os.path.join(out, name), "w") as f:

@@ -27,6 +27,7 @@
 #include "script/CommonEventState.h"
 #include "script/ScriptAccess.h"
 #include "script/Scripter.h"
+#include "graphics/GR_ChipSet.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
@@ -38,6 +39,7 @@
 #include "shell/ShiftJis.h"
 #include "shell/Singletons.h"
 #include "world/CharacterWorld.h"
+#include "world/MapGenerator.h"
 #include "script/ScriptSceneHooks.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
@@ -236,6 +238,19 @@ void WireScriptScenes(TGameSession& session) {
 }
 
 // Main window first shown: the long-lived objects in their fixed order.
+// A generated map unit gets new layers each time it is loaded, built around
+// the hero's cell with the terrain joins of the map's tileset picture.
+void WireMapGenerator(TGameSession& session) {
+  session.WorldMap->Hooks().GenerateLayers = [&session](TQelMap& unit) {
+    const TQelgMap& map = *session.WorldMap;
+    TQelChipSetGraphic& chips = session.Scenes->Field.ChipSet();
+    chips.SetTileset(&QelChipSet().Get(map.TilesetOverride != 0 ? map.TilesetOverride : unit.ChipSetID));
+    TQelMapGenerator generator(GameRandom(), TQelMapGenerator::SameAsOf(chips));
+    generator.GenerateLayers(unit, TQelMapCell{session.Hero->X, session.Hero->Y},
+                             TQelMapGenerator::VehicleStarts(QelMapTree().StartPositions(), unit.ID));
+  };
+}
+
 void CreateGameObjects(TGameSession& session) {
   TVesperDraw& display = *session.Display;
   // 1. Repaint once.
@@ -370,6 +385,7 @@ void CreateGameObjects(TGameSession& session) {
   session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Input, *session.System);
   SetSceneHost(session.SceneHost.get());
   WireScriptScenes(session);
+  WireMapGenerator(session);
 }
 
 // The window closes: blank the screen twice and shut the audio down.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@
 #include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "shell/Random.h"
+#include "world/MapGenerator.h"
 
 namespace {
 
@@ -77,7 +80,26 @@ class DemoTest : public testing::Test {
       map->LoadMap(item.ID, Folder());
       game->Maps[item.ID] = std::move(map);
     }
+    GenerateLayers(*game);
     return game;
+  }
+
+  // A generated map is seen as the player builds it, around the first
+  // transfer destination on it.
+  static void GenerateLayers(TGame& game) {
+    for (auto& [id, map] : game.Maps) {
+      if (!map->GeneratorEnabled) continue;
+      std::optional<TQelMapCell> arrival;
+      for (const auto& [fromId, from] : game.Maps)
+        for (const TQelEventItem& event : from->Events)
+          for (const TQelEventPageItem& page : event.Pages)
+            for (const TQelEventScriptLine& line : page.Script)
+              if (!arrival && line.Code == 10810 && line.Arg(0) == id) arrival = TQelMapCell{line.Arg(1), line.Arg(2)};
+      TRandom random(1);
+      TQelMapGenerator generator(random);
+      EXPECT_TRUE(generator.GenerateLayers(*map, arrival, TQelMapGenerator::VehicleStarts(game.Tree.StartPositions(), id)))
+          << "map " << id;
+    }
   }
 
   static inline fs::path Game;

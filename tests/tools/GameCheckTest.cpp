@@ -183,6 +183,28 @@ TEST_F(GameCheckTest, FilesThatDoNotParseAreProblems) {
             std::vector<std::string>{"Kestrel.qdb: cannot be loaded: Stream read error (Kestrel.qdb, offset 14)"});
 }
 
+TEST_F(GameCheckTest, GeneratedMapsThePlayerCannotBuildAreReported) {
+  TQelDataBase database;
+  TQelMapTree tree;
+  SimpleTree(tree);
+  TQelMap map;
+  map.Reset();
+  map.Width = 2;
+  map.Height = 10;
+  map.GeneratorEnabled = true;
+  map.GeneratorTiles[3] = 6000;
+  map.GeneratorTiles[9] = 7;  // an upper entry below the upper chips is brought in: no problem
+  WriteGame(database, tree, map);
+  const TCheckRun run = Check(Game.string() + " " + Package.string());
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Lines, (std::vector<std::string>{
+                           "Map0001.qmu: map: generated map of 2 x 10 cells is too small to generate (3 x 4 at "
+                           "least); its stored layers are shown",
+                           "Map0001.qmu: map: generator tile 3 is 6000, which no lower-layer tile has; the stored "
+                           "layers are shown",
+                       }));
+}
+
 TEST_F(GameCheckTest, MissingDataFilesAreReported) {
   const TCheckRun run = Check(Game.string());
   EXPECT_EQ(run.ExitCode, 1);

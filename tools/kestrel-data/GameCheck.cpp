@@ -12,6 +12,7 @@
 #include "files/FileIO.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "world/MapGenerator.h"
 #include "files/SaveData.h"
 #include "shell/GameConfig.h"
 #include "shell/GameFiles.h"
@@ -294,12 +295,26 @@ class TChecker {
   void MapUnit(const std::string& file, const TQelMap& map) {
     ChipSet(file + ": map", map.ChipSetID);
     Resources(file + ": map", map);
+    if (map.GeneratorEnabled) Generator(file + ": map", map);
     for (const TQelEventItem& event : map.Events) {
       for (const TQelEventPageItem& page : event.Pages) {
         const std::string place = file + ": event " + std::to_string(event.ID) + " page " + std::to_string(page.ID);
         Condition(place, page.Condition);
         Script(place, page.Script);
       }
+    }
+  }
+
+  // A generated map the player cannot build keeps its stored layers.
+  void Generator(const std::string& place, const TQelMap& map) {
+    if (map.Width < TQelMapGenerator::kMinWidth || map.Height < TQelMapGenerator::kMinHeight)
+      Report(place, "generated map of " + std::to_string(map.Width) + " x " + std::to_string(map.Height) +
+                        " cells is too small to generate (3 x 4 at least); its stored layers are shown");
+    for (int32_t entry = 0; entry <= TQelMapGeneratorSettings::kFloorB; ++entry) {
+      const int32_t tile = map.GeneratorTile(entry);
+      if (tile > TQelMapGenerator::kHighestLowerTile)
+        Report(place, "generator tile " + std::to_string(entry) + " is " + std::to_string(tile) +
+                          ", which no lower-layer tile has; the stored layers are shown");
     }
   }
 

@@ -5,12 +5,17 @@
 //   kestrel-data build JSON OUT     write the file a JSON document describes
 //   kestrel-data check GAMEFOLDER [RTPFOLDER]
 //                                   list the problems of a game; exit code 1 when any
+//   kestrel-data preview-map GAMEFOLDER MAP --seed N OUT.png [--rtp RTPFOLDER]
+//                [--hero X,Y] [--mode M] [--stored]
+//                                   draw a map's layers (a generated map as seed N
+//                                   builds them) into a PNG picture
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "app/DataFiles.h"
 #include "GameCheck.h"
+#include "MapPreview.h"
 #include "format/DataFile.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageText.h"
@@ -22,7 +27,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kestrel-data dump [--raw] FILE\n"
                "       kestrel-data build JSON OUT\n"
-               "       kestrel-data check GAMEFOLDER [RTPFOLDER]\n");
+               "       kestrel-data check GAMEFOLDER [RTPFOLDER]\n"
+               "       kestrel-data preview-map GAMEFOLDER MAP --seed N OUT.png [--rtp RTPFOLDER] [--hero X,Y]\n"
+               "                                [--mode M] [--stored]\n");
   return 2;
 }
 
@@ -78,6 +85,12 @@ int main(int argc, char** argv) {
     if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
     if (command == "check" && (argc == 3 || argc == 4)) {
       return TGameCheck::Run(argv[2], argc == 4 ? argv[3] : "", std::cout) ? 0 : 1;
+    }
+    if (command == "preview-map") {
+      TMapPreviewOptions options;
+      if (!TMapPreview::Parse(argc - 2, argv + 2, options)) return Usage();
+      TMapPreview::Run(options);
+      return 0;
     }
   } catch (const EJsonShape& e) {
     std::fprintf(stderr, "kestrel-data: %s\n", e.what());
