@@ -15,6 +15,7 @@
 #include "files/MapUnit.h"
 #include "format/DataFile.h"
 #include "format/StreamUtils.h"
+#include "tools/OneMapTree.h"
 
 namespace {
 
@@ -73,14 +74,7 @@ class GameCheckTest : public testing::Test {
     WriteDataFileAtomically((Game / "Map0001.qmu").string(), map.WriteFile());
   }
 
-  static void SimpleTree(TQelMapTree& tree) {
-    tree.Reset();
-    tree.GetOrCreate(0);
-    tree.GetOrCreate(1).ItemType = 1;
-    tree.AppendToOrder(0);
-    tree.AppendToOrder(1);
-    tree.StartPositions().PartyMapID = 1;
-  }
+  static void SimpleTree(TQelMapTree& tree) { OneMapTree(tree); }
 
   fs::path Game;
   fs::path Package;
