@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(AllModes, MapGeneratorModes, ::testing::Values(0, 1, 2,
 // --- Inputs and broken settings ------------------------------------------
 
 TEST(MapGeneratorPoints, EventsVehiclesAndHeroMakeThePointList) {
-  TQelMap map = GeneratedMap(0, kSettings[0], {20, 15});
+  TQelMap map = GeneratedMap(0, kSettings[1], {20, 15});
   map.Events.GetOrCreate(1).X = 0;   // the ring is left for the next cell in
   map.Events.GetOrCreate(2).X = 19;
   map.Events.GetOrCreate(3).Y = -40;  // outside the map altogether
@@ -332,6 +332,52 @@ TEST(MapGeneratorPoints, EventsVehiclesAndHeroMakeThePointList) {
   EXPECT_TRUE(has({19, 14}));           // the ship, brought into the map
   for (const TQelMapCell& p : points) {
     EXPECT_TRUE(map.LowerLayer.Contains(p.X, p.Y)) << p.X << "," << p.Y;
+  }
+  // The border is closed, but the hero's cell on it is floor.
+  EXPECT_EQ(TQelMapGenerator::Kind(map.LowerLayer.Tile(0, 7)), TQelMapGenerator::Kind(kGround));
+  EXPECT_EQ(TQelMapGenerator::Kind(map.LowerLayer.Tile(0, 3)), TQelMapGenerator::Kind(kRock));
+}
+
+// Floor only around the points (a mode without a layout): two points one
+// above the other, and what the walls do with the rock between them.
+TEST(MapGeneratorWalls, RockBetweenTwoFloorsBecomesFloorOrWall) {
+  struct TCase {
+    const char* Name;
+    bool Tall;
+    int32_t LowerY;                   // the second point; the first is at (5, 2)
+    std::vector<uint16_t> Column;     // the tiles' kinds at x = 5 from row 4 down
+  };
+  const int32_t rock = TQelMapGenerator::Kind(kRock), face = TQelMapGenerator::Kind(kFace),
+                top = TQelMapGenerator::Kind(kWallTop), ground = TQelMapGenerator::Kind(kGround);
+  const auto k = [](int32_t kind) { return static_cast<uint16_t>(kind); };
+  const TCase cases[] = {
+      {"one cell of rock fills", false, 6, {k(ground), k(ground)}},
+      {"two cells of rock: a wall face", false, 7, {k(rock), k(face), k(ground)}},
+      {"tall: two cells of rock fill", true, 7, {k(ground), k(ground), k(ground)}},
+      {"tall: three cells of rock: top and face", true, 8, {k(rock), k(top), k(face), k(ground)}},
+  };
+  for (const TCase& c : cases) {
+    TSetting setting{"walls", 0, c.Tall, false, 0};
+    TQelMap map = GeneratedMap(99, setting, {11, 14});
+    map.GeneratorFloorVariantA = map.GeneratorFloorVariantB = 0;
+    map.Events.GetOrCreate(1).X = 5;
+    map.Events.GetOrCreate(1).Y = 2;
+    map.Events.GetOrCreate(2).X = 5;
+    map.Events.GetOrCreate(2).Y = c.LowerY;
+    map.Events.GetOrCreate(3).X = 5;
+    map.Events.GetOrCreate(3).Y = 2;
+    const TQelMapCell first{5, 2};
+    // The hero and the vehicles take four of the five random points.
+    TRandom rng(4);
+    TQelMapGenerator generator(rng);
+    ASSERT_TRUE(generator.GenerateLayers(map, first, {first, first, first}));
+    for (const TQelMapCell& p : generator.Points()) {
+      if (p == first || p == TQelMapCell{5, c.LowerY}) continue;
+      ASSERT_GT(std::abs(p.X - 5), 2) << c.Name << ": a random point at " << p.X << "," << p.Y;
+    }
+    for (size_t i = 0; i < c.Column.size(); ++i)
+      EXPECT_EQ(TQelMapGenerator::Kind(map.LowerLayer.Tile(5, 4 + static_cast<int32_t>(i))), c.Column[i])
+          << c.Name << ", row " << 4 + i;
   }
 }
 
