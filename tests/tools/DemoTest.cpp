@@ -70,7 +70,7 @@ class DemoTest : public testing::Test {
     TQelMapTree Tree;
     std::map<int32_t, std::unique_ptr<TQelMap>> Maps;
   };
-  static std::unique_ptr<TGame> LoadGame() {
+  static std::unique_ptr<TGame> LoadGame(uint64_t seed = 1) {
     auto game = std::make_unique<TGame>();
     game->Database.LoadFromFolder(Folder());
     game->Tree.Load(Folder());
@@ -80,13 +80,13 @@ class DemoTest : public testing::Test {
       map->LoadMap(item.ID, Folder());
       game->Maps[item.ID] = std::move(map);
     }
-    GenerateLayers(*game);
+    GenerateLayers(*game, seed);
     return game;
   }
 
   // A generated map is seen as the player builds it, around the first
   // transfer destination on it.
-  static void GenerateLayers(TGame& game) {
+  static void GenerateLayers(TGame& game, uint64_t seed) {
     for (auto& [id, map] : game.Maps) {
       if (!map->GeneratorEnabled) continue;
       std::optional<TQelMapCell> arrival;
@@ -95,12 +95,14 @@ class DemoTest : public testing::Test {
           for (const TQelEventPageItem& page : event.Pages)
             for (const TQelEventScriptLine& line : page.Script)
               if (!arrival && line.Code == 10810 && line.Arg(0) == id) arrival = TQelMapCell{line.Arg(1), line.Arg(2)};
-      TRandom random(1);
+      TRandom random(seed);
       TQelMapGenerator generator(random);
       EXPECT_TRUE(generator.GenerateLayers(*map, arrival, TQelMapGenerator::VehicleStarts(game.Tree.StartPositions(), id)))
           << "map " << id;
     }
   }
+
+  static void ExpectEveryoneReachable(const TGame& game);
 
   static inline fs::path Game;
   static inline fs::path Package;
@@ -257,8 +259,16 @@ class TDemoWalk {
   std::queue<std::pair<int32_t, int32_t>> Open;
 };
 
+// Generated maps are walked as several seeds build them.
 TEST_F(DemoTest, TheHeroCanReachEveryoneAndEverything) {
-  const std::unique_ptr<TGame> game = LoadGame();
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("layers of generated maps from seed " + std::to_string(seed));
+    ExpectEveryoneReachable(*LoadGame(seed));
+  }
+}
+
+void DemoTest::ExpectEveryoneReachable(const TGame& loaded) {
+  const TGame* game = &loaded;
   const TQelDataBase& database = game->Database;
   const TQelMapTree& tree = game->Tree;
   const auto& maps = game->Maps;
