@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <deque>
 #include <utility>
 
 #include "database/ChipSet.h"
@@ -321,38 +320,48 @@ void TQelMapGenerator::Discard() {
 void TQelMapGenerator::ClearDecorationsInTheWay(TQelMapLayer& upper) {
   if (Decorations.empty() || Required.empty() || Floor.size() != DecorationAt.size()) return;
   // Fewest decorations crossed from the first required cell (the hero's
-  // when there is one) over the floor: a 0-1 breadth-first search.
-  const size_t cells = Floor.size();
-  std::vector<int32_t> cost(cells, INT32_MAX);
-  std::vector<int64_t> from(cells, -1);
-  std::deque<size_t> open;
-  const size_t start = Index(Required[0].X, Required[0].Y);
-  cost[start] = 0;
-  open.push_back(start);
-  while (!open.empty()) {
-    const size_t at = open.front();
-    open.pop_front();
-    const int32_t x = static_cast<int32_t>(at % static_cast<size_t>(W));
-    const int32_t y = static_cast<int32_t>(at / static_cast<size_t>(W));
-    for (size_t n = 4; n < kNeighbours.size(); ++n) {
-      int32_t nx = x + kNeighbours[n].Dx;
-      int32_t ny = y + kNeighbours[n].Dy;
-      if (!WrapCell(upper, nx, ny)) continue;
-      const size_t next = Index(nx, ny);
-      if (Floor[next] < 0) continue;
-      const int32_t step = DecorationAt[next] >= 0 ? 1 : 0;
-      if (cost[at] + step >= cost[next]) continue;
-      cost[next] = cost[at] + step;
-      from[next] = static_cast<int64_t>(at);
-      if (step == 0)
-        open.push_front(next);
-      else
-        open.push_back(next);
+  // when there is one) over the floor: a breadth-first search by levels,
+  // level L holding the cells reached across L decorations.
+  constexpr int32_t kUnreached = -1;
+  std::vector<int32_t> cost(Floor.size(), kUnreached);
+  std::vector<int32_t> from(Floor.size(), -1);
+  std::vector<int32_t> level, next;
+  const int32_t start = static_cast<int32_t>(Index(Required[0].X, Required[0].Y));
+  cost[static_cast<size_t>(start)] = 0;
+  level.push_back(start);
+  for (int32_t steps = 0; !level.empty(); ++steps) {
+    for (size_t k = 0; k < level.size(); ++k) {
+      const int32_t at = level[k];
+      if (cost[static_cast<size_t>(at)] != steps) continue;  // reached more cheaply since
+      const int32_t x = at % W;
+      const int32_t y = at / W;
+      for (size_t n = 4; n < kNeighbours.size(); ++n) {
+        int32_t nx = x + kNeighbours[n].Dx;
+        int32_t ny = y + kNeighbours[n].Dy;
+        if (nx < 0 || nx >= W) {
+          if (!upper.WrapX) continue;
+          nx = nx < 0 ? W - 1 : 0;
+        }
+        if (ny < 0 || ny >= H) {
+          if (!upper.WrapY) continue;
+          ny = ny < 0 ? H - 1 : 0;
+        }
+        const size_t cell = Index(nx, ny);
+        if (Floor[cell] < 0) continue;
+        const bool decorated = DecorationAt[cell] >= 0;
+        const int32_t reach = steps + (decorated ? 1 : 0);
+        if (cost[cell] != kUnreached && cost[cell] <= reach) continue;
+        cost[cell] = reach;
+        from[cell] = at;
+        (decorated ? next : level).push_back(static_cast<int32_t>(cell));
+      }
     }
+    level.swap(next);
+    next.clear();
   }
   // Every decoration on the way to a required cell goes.
   for (const TQelMapCell& cell : Required) {
-    for (int64_t at = static_cast<int64_t>(Index(cell.X, cell.Y)); at >= 0; at = from[static_cast<size_t>(at)]) {
+    for (int32_t at = static_cast<int32_t>(Index(cell.X, cell.Y)); at >= 0; at = from[static_cast<size_t>(at)]) {
       const int32_t placed = DecorationAt[static_cast<size_t>(at)];
       if (placed < 0) continue;
       const TQelMapCell origin = Decorations[static_cast<size_t>(placed)];
