@@ -143,8 +143,7 @@ class TQelMapGenerator {
   const std::vector<TQelMapCell>& Points() const { return PointList; }
 
  private:
-  // The working grids of one generation: floor (-1 none, else the tile to
-  // place) and the corridor IDs of the rooms mode (-1 empty).
+  // A cell's place in the working grids.
   size_t Index(int32_t x, int32_t y) const {
     return static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x);
   }
@@ -187,6 +186,9 @@ class TQelMapGenerator {
   int32_t W = 0;
   int32_t H = 0;
   std::vector<TQelMapCell> PointList;
+  // The working grids of one generation: the floor (-1 none, else the tile
+  // to place; on the upper layer what occupies the cell) and the corridor
+  // IDs of the rooms layout (-1 empty).
   std::vector<int32_t> Floor;
   std::vector<int32_t> Corridor;
   // Events, vehicles and the hero (first, when given), inside the map.
