@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "database/CommonEvent.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "files/MapTree.h"
@@ -25,6 +26,7 @@
 #include "app/SmallGame.h"
 #include "world/MapGenerator.h"
 #include "world/MapPaths.h"
+#include "world/QelgParty.h"
 #include "world/QelgMap.h"
 #include "world/QelgSystem.h"
 
@@ -46,7 +48,8 @@ class GeneratedMapRun : public ::testing::Test {
     Game = Root.MakeFolder("Game");
     Root.MakeFolder("Game/ChipSet");
     fs::copy_file(picture, fs::path(Game) / "ChipSet" / "Field.png");
-    WriteSmallMapTree(Root, "Game");
+    WriteSmallMapTree(Root, "Game", 2);
+    Root.Write("Game/Map0002.qmu", Bytes(SmallMapUnit().WriteFile()));
     Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Depths\nFullPackageFlag=1\n");
 
     Db.Reset();
@@ -129,6 +132,30 @@ TEST_F(GeneratedMapRun, EachSeedBuildsItsOwnLayersAndOneSeedAlwaysTheSame) {
   EXPECT_EQ(Shot(11, "again.png"), first);
   EXPECT_NE(Shot(12, "other.png"), first);
   EXPECT_NE(Generated(11).LowerLayer.Tiles(), Generated(12).LowerLayer.Tiles());
+}
+
+TEST_F(GeneratedMapRun, EveryVisitBuildsNewLayers) {
+  // Two seconds on the generated map, a second on map 2, then back.
+  TScriptBuilder b;
+  b.Wait(20).Cmd(10810, {2, 5, 5, 2}).Wait(10).Cmd(10810, {1, kStartX, kStartY, 2}).Loop().Wait(100).End();
+  TQelCommonEventItem& event = Db.CommonEvent.GetOrCreate(1);
+  event.Trigger = TQelCommonEventItem::kParallel;
+  event.Script = b.Build();
+  Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+  ASSERT_TRUE(Run(11, 420,
+                  "--screenshot 100:'" + Root.Path + "first.png' --screenshot 400:'" + Root.Path +
+                      "second.png' --save-on-exit 1"))
+      << Root.Read("err.txt");
+  TQelMapTree tree;
+  TQelgSaveData data(tree);
+  TQelgParty hero;
+  hero.LoadsMapOnRead = false;
+  data.Register(104, hero);
+  const std::string bytes = Root.Read("Game/Save01.qsd");
+  data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_EQ(hero.MapId, 1) << "the hero is not back on the generated map";
+  EXPECT_EQ(Shot(11, "once.png"), Root.Read("first.png")) << "the first visit is not the map the seed builds";
+  EXPECT_NE(Root.Read("second.png"), Root.Read("first.png"));
 }
 
 TEST_F(GeneratedMapRun, TheHeroWalksToTheChestAlongAPathFoundOnTheGeneratedLayers) {
