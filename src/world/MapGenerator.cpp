@@ -323,12 +323,19 @@ void TQelMapGenerator::ClearDecorationsInTheWay(TQelMapLayer& upper) {
   // when there is one) over the floor: a breadth-first search by levels,
   // level L holding the cells reached across L decorations.
   constexpr int32_t kUnreached = -1;
+  constexpr uint8_t kStart = 255;
   std::vector<int32_t> cost(Floor.size(), kUnreached);
-  std::vector<int32_t> from(Floor.size(), -1);
+  // The neighbour (index into kNeighbours) each cell was reached from.
+  std::vector<uint8_t> from(Floor.size(), kStart);
   std::vector<int32_t> level, next;
   const int32_t start = static_cast<int32_t>(Index(Required[0].X, Required[0].Y));
   cost[static_cast<size_t>(start)] = 0;
   level.push_back(start);
+  const auto allReached = [&] {
+    for (const TQelMapCell& cell : Required)
+      if (cost[Index(cell.X, cell.Y)] != 0) return false;
+    return true;
+  };
   for (int32_t steps = 0; !level.empty(); ++steps) {
     for (size_t k = 0; k < level.size(); ++k) {
       const int32_t at = level[k];
@@ -352,26 +359,36 @@ void TQelMapGenerator::ClearDecorationsInTheWay(TQelMapLayer& upper) {
         const int32_t reach = steps + (decorated ? 1 : 0);
         if (cost[cell] != kUnreached && cost[cell] <= reach) continue;
         cost[cell] = reach;
-        from[cell] = at;
+        from[cell] = static_cast<uint8_t>(n);
         (decorated ? next : level).push_back(static_cast<int32_t>(cell));
       }
     }
+    // Usually nothing is in the way.
+    if (steps == 0 && allReached()) return;
     level.swap(next);
     next.clear();
   }
   // Every decoration on the way to a required cell goes.
+  const auto remove = [&](int32_t placed) {
+    const TQelMapCell origin = Decorations[static_cast<size_t>(placed)];
+    for (const TQelMapCell d : {TQelMapCell{0, 0}, TQelMapCell{1, 0}, TQelMapCell{0, 1}, TQelMapCell{1, 1}}) {
+      const size_t at = Index(origin.X + d.X, origin.Y + d.Y);
+      if (DecorationAt[at] != placed) continue;
+      upper.SetTile(origin.X + d.X, origin.Y + d.Y, upper.Fill());
+      DecorationAt[at] = -1;
+    }
+  };
   for (const TQelMapCell& cell : Required) {
-    for (int32_t at = static_cast<int32_t>(Index(cell.X, cell.Y)); at >= 0; at = from[static_cast<size_t>(at)]) {
-      const int32_t placed = DecorationAt[static_cast<size_t>(at)];
-      if (placed < 0) continue;
-      const TQelMapCell origin = Decorations[static_cast<size_t>(placed)];
-      for (const TQelMapCell d : {TQelMapCell{0, 0}, TQelMapCell{1, 0}, TQelMapCell{0, 1}, TQelMapCell{1, 1}}) {
-        const int32_t dx = origin.X + d.X;
-        const int32_t dy = origin.Y + d.Y;
-        if (DecorationAt[Index(dx, dy)] != placed) continue;
-        upper.SetTile(dx, dy, upper.Fill());
-        DecorationAt[Index(dx, dy)] = -1;
-      }
+    int32_t x = cell.X, y = cell.Y;
+    for (size_t guard = 0; guard < Floor.size(); ++guard) {
+      const size_t at = Index(x, y);
+      if (DecorationAt[at] >= 0) remove(DecorationAt[at]);
+      const uint8_t step = from[at];
+      if (step == kStart) break;
+      // Back to the cell it was reached from (across the edge of a
+      // wrapping layer).
+      x = (x - kNeighbours[step].Dx + W) % W;
+      y = (y - kNeighbours[step].Dy + H) % H;
     }
   }
 }
