@@ -20,6 +20,7 @@
 #include "graphics/GR_ChipSet.h"
 #include "script/ScriptBuilder.h"
 #include "shell/GameConfig.h"
+#include "shell/GameFiles.h"
 #include "shell/Random.h"
 #include "shell/ResourceFinder.h"
 #include "shell/TempFolder.h"
@@ -49,8 +50,8 @@ class GeneratedMapRun : public ::testing::Test {
     Root.MakeFolder("Game/ChipSet");
     fs::copy_file(picture, fs::path(Game) / "ChipSet" / "Field.png");
     WriteSmallMapTree(Root, "Game", 2);
-    Root.Write("Game/Map0002.qmu", Bytes(SmallMapUnit().WriteFile()));
-    Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Depths\nFullPackageFlag=1\n");
+    Root.Write(std::string("Game/") + MapUnitFileName(2), Bytes(SmallMapUnit().WriteFile()));
+    Root.Write(std::string("Game/") + kGameIniFileName, "[Kestrel]\nGameTitle=Depths\nFullPackageFlag=1\n");
 
     Db.Reset();
     Db.System.StartParty = {1};
@@ -60,7 +61,7 @@ class GeneratedMapRun : public ::testing::Test {
     tileset.ChipSetFile = "Field";
     tileset.LowerPassage.fill(0);
     for (int32_t open : {5002, 5016, 5017}) tileset.LowerPassage[static_cast<size_t>(TQelChipSetItem::TileIndex(open))] = 0x0F;
-    Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+    Root.Write(std::string("Game/") + kDataBaseFileName, Bytes(Db.SaveToBytes()));
 
     Unit = SmallMapUnit();
     Unit.Width = kWidth;
@@ -82,7 +83,7 @@ class GeneratedMapRun : public ::testing::Test {
     TScriptBuilder script;
     script.Cmd(10210, {0, kChestSwitch, kChestSwitch, 0});
     page.Script = script.Build();
-    Root.Write("Game/Map0001.qmu", Bytes(Unit.WriteFile()));
+    Root.Write(std::string("Game/") + MapUnitFileName(1), Bytes(Unit.WriteFile()));
   }
   void TearDown() override {
     SetDataBase(nullptr);
@@ -106,7 +107,7 @@ class GeneratedMapRun : public ::testing::Test {
     ClearResourceIndex();
     TQelChipSetGraphic chips;
     chips.SetTileset(Db.ChipSet.Find(1));
-    const std::string bytes = Root.Read("Game/Map0001.qmu");
+    const std::string bytes = Root.Read(std::string("Game/") + MapUnitFileName(1));
     TQelMap map;
     map.ReadFile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     TRandom random(seed);
@@ -141,7 +142,7 @@ TEST_F(GeneratedMapRun, EveryVisitBuildsNewLayers) {
   TQelCommonEventItem& event = Db.CommonEvent.GetOrCreate(1);
   event.Trigger = TQelCommonEventItem::kParallel;
   event.Script = b.Build();
-  Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+  Root.Write(std::string("Game/") + kDataBaseFileName, Bytes(Db.SaveToBytes()));
   ASSERT_TRUE(Run(11, 420,
                   "--screenshot 100:'" + Root.Path + "first.png' --screenshot 400:'" + Root.Path +
                       "second.png' --save-on-exit 1"))
@@ -151,7 +152,7 @@ TEST_F(GeneratedMapRun, EveryVisitBuildsNewLayers) {
   TQelgParty hero;
   hero.LoadsMapOnRead = false;
   data.Register(104, hero);
-  const std::string bytes = Root.Read("Game/Save01.qsd");
+  const std::string bytes = Root.Read(std::string("Game/") + SaveFileName(1));
   data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   ASSERT_EQ(hero.MapId, 1) << "the hero is not back on the generated map";
   EXPECT_EQ(Shot(11, "once.png"), Root.Read("first.png")) << "the first visit is not the map the seed builds";
@@ -184,7 +185,7 @@ TEST_F(GeneratedMapRun, TheHeroWalksToTheChestAlongAPathFoundOnTheGeneratedLayer
   TQelgSaveData data(tree);
   TQelgSystem saved;
   data.Register(101, saved);
-  const std::string bytes = Root.Read("Game/Save01.qsd");
+  const std::string bytes = Root.Read(std::string("Game/") + SaveFileName(1));
   data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   EXPECT_TRUE(saved.GetSwitch(kChestSwitch)) << "the chest was not opened; walk:\n" << input;
 }

@@ -14,8 +14,10 @@
 #include "database/DataBase.h"
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "format/DataFile.h"
 #include "format/StreamUtils.h"
 #include "graphics/ImageFile.h"
+#include "shell/GameFiles.h"
 #include "tools/OneMapTree.h"
 
 namespace {
@@ -70,13 +72,13 @@ class PreviewMapTest : public testing::Test {
     fs::copy_file(FieldPicture(), Game / "ChipSet" / "Field.png");
     TQelDataBase database;
     database.ChipSet.GetOrCreate(1).ChipSetFile = "Field";
-    WriteWholeFile((Game / "Kestrel.qdb").string(), database.SaveToBytes());
+    WriteDataFileAtomically((Game / kDataBaseFileName).string(), database.SaveToBytes());
     TQelMapTree tree;
     OneMapTree(tree);
     tree.StartPositions().BoatMapID = 1;
     tree.StartPositions().BoatX = 30;
     tree.StartPositions().BoatY = 20;
-    WriteWholeFile((Game / "Kestrel.qmt").string(), tree.WriteFile());
+    WriteDataFileAtomically((Game / kMapTreeFileName).string(), tree.WriteFile());
     // Stored: floor everywhere but a cliff at (1, 0).
     TQelMap map;
     map.Reset();
@@ -95,7 +97,7 @@ class PreviewMapTest : public testing::Test {
       event.X = cells[id - 1][0];
       event.Y = cells[id - 1][1];
     }
-    WriteWholeFile((Game / "Map0001.qmu").string(), map.WriteFile());
+    WriteDataFileAtomically((Game / MapUnitFileName(1)).string(), map.WriteFile());
   }
 
   std::string Out(const std::string& name) const { return (fs::path(testing::TempDir()) / name).string(); }
