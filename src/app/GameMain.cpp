@@ -10,6 +10,7 @@
 
 #include "app/FrameLoop.h"
 #include "app/GameSceneHost.h"
+#include "app/GameServices.h"
 #include "app/GameScenes.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -20,7 +21,6 @@
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPartyInfo.h"
 #include "battlers/QelgPlayer.h"
-#include "battlers/HeroWindowHooks.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "files/MapTree.h"
@@ -181,29 +181,10 @@ void WireHero(TGameSession& session) {
 
 // What the windows read of the party and the hero, and where the heroes'
 // messages go.
-void WireWindows() {
-  TWindowsHooks& h = WindowsHooks();
-  h.Gold = [] { return QelgPartyInfo().Gold; };
-  h.FirstMemberId = [] {
-    const TQelgPartyInfo& party = QelgPartyInfo();
-    return party.MemberCount > 0 ? party.MemberId(0) : 0;
-  };
-  h.HeroName = [](int32_t id) { return QelgPlayer().Hero(id).Name(); };
-  h.ItemEntries = [](int32_t hero) {
-    return hero <= 0 ? QelgPartyInfo().ItemEntryCount : QelgPlayer().Hero(hero).BattleItemCount;
-  };
-  h.ItemIdAt = [](int32_t hero, int32_t i) {
-    return hero <= 0 ? QelgPartyInfo().ItemIdAt(i) : QelgPlayer().Hero(hero).BattleItemAt(i);
-  };
-  h.ItemCountAt = [](int32_t hero, int32_t i) {
-    return hero <= 0 ? QelgPartyInfo().ItemCountAt(i) : QelgPlayer().Hero(hero).BattleItemCountAt(i);
-  };
-  h.CanUseItem = [](int32_t hero, int32_t id) {
-    return hero <= 0 ? QelgPartyInfo().CanUseItem(id) : QelgPlayer().Hero(hero).CanUseItem(id);
-  };
-  h.HeroScreenY = [] { return HasQelgParty() ? QelgParty().ScreenY() : 120; };
+void WireWindows(TGameSession& session) {
+  SetWindowsParty(&session.Services->PartyWindows);
+  SetSkillWindowHeroes(&session.Services->HeroSkills);
   BattlersHooks().QueueMessage = [](const std::string& line) { QelMessagePool().Add(line); };
-  ConnectSkillWindow();
 }
 
 // What the map and scene-call commands ask of the scenes and the world.
@@ -244,6 +225,7 @@ void WireScriptScenes(TGameSession& session) {
 // Main window first shown: the long-lived objects in their fixed order.
 void CreateGameObjects(TGameSession& session) {
   TVesperDraw& display = *session.Display;
+  session.Services = std::make_unique<TGameServices>(session);
   // 1. Repaint once.
   display.Board().Clear();
   display.Present();
@@ -347,7 +329,7 @@ void CreateGameObjects(TGameSession& session) {
   SetQelMessagePool(session.MessagePool.get());
   session.MessageWindow = std::make_unique<TQelMessageWindow>();
   SetQelMessageWindow(session.MessageWindow.get());
-  WireWindows();
+  WireWindows(session);
   // 9. The nine scenes, in scene-number order.
   session.Scenes = std::make_unique<TGameScenes>();
   SetGameScenes(session.Scenes.get());
@@ -433,8 +415,8 @@ TGameSession::~TGameSession() {
   SetQelMessageWindow(nullptr);
   SetQelMessagePool(nullptr);
   SetQelSystemGraphic(nullptr);
-  WindowsHooks() = TWindowsHooks();
-  SkillWindowHooks() = TSkillWindowHooks();
+  SetWindowsParty(nullptr);
+  SetSkillWindowHeroes(nullptr);
   WorldHooks() = TQelgWorldHooks();
   SetQelgScripter(nullptr);
   SetQelgCommonEvents(nullptr);
