@@ -144,7 +144,7 @@ void WireHero(TGameSession& session) {
     return timer == 1 ? QelgPartyInfo().Timer1Frames : QelgPartyInfo().Timer2Frames;
   };
   // Party and timer changes choose the event pages again.
-  BattlersHooks().RefreshEvents = [] { CharacterWorld().RefreshEventPages(); };
+  SetBattlersWorld(&session.Services->BattlersWorld);
   TQelgPartyHooks& hero = session.Hero->Hooks();
   // Gap: the members' own per-step effects.
   hero.StepTaken = [] { QelgPartyInfo().CountStep(); };
@@ -184,7 +184,6 @@ void WireHero(TGameSession& session) {
 void WireWindows(TGameSession& session) {
   SetWindowsParty(&session.Services->PartyWindows);
   SetSkillWindowHeroes(&session.Services->HeroSkills);
-  BattlersHooks().QueueMessage = [](const std::string& line) { QelMessagePool().Add(line); };
 }
 
 // What the map and scene-call commands ask of the scenes and the world.
@@ -277,10 +276,9 @@ void CreateGameObjects(TGameSession& session) {
   SetQelgPlayer(session.Heroes.get());
   session.Party = std::make_unique<TQelgPartyInfo>(true);
   SetQelgPartyInfo(session.Party.get());
-  BattlersHooks().LoadPicture = [services = session.SystemServices.get()](
-                                    TVesperSheet& sheet, const std::string& name, const std::string& folder) {
-    services->LoadPicture(sheet, name, folder);
-  };
+  SetBattlersMedia(&session.Services->BattlersMedia);
+  SetPopupRenderer(&session.Services->Popups);
+  SetLeaderSprite(&session.Services->Leader);
   session.SaveData->Register(108, *session.Heroes);
   session.SaveData->Register(109, *session.Party);
   session.SaveData->Hooks().FillHeader = FillSaveHeaderFromParty;
@@ -423,7 +421,10 @@ TGameSession::~TGameSession() {
   SetQelgMap(nullptr);
   SetQelgPanorama(nullptr);
   SetQelgParty(nullptr);
-  BattlersHooks() = TBattlersHooks();
+  SetLeaderSprite(nullptr);
+  SetPopupRenderer(nullptr);
+  SetBattlersMedia(nullptr);
+  SetBattlersWorld(nullptr);
   SetQelgPartyInfo(nullptr);
   SetQelgPlayer(nullptr);
   SetQelgSystem(nullptr);

@@ -8,9 +8,36 @@
 #include <string>
 #include <vector>
 
+#include "app/UnprovidedServices.h"
+#include "battlers/BattlersAccess.h"
 #include "battlers/HeroWindowServices.h"
 
 struct TGameSession;
+
+// The teleport list and the hero's vehicle state, and the map events'
+// refresh, for the battler rules.
+class TGameBattlersWorld final : public TQelgBattlersWorld {
+ public:
+  explicit TGameBattlersWorld(TGameSession& session) : Session(session) {}
+  int32_t TeleportCount() override;
+  bool InVehicle() override;
+  int32_t EscapeMapId() override;
+  void RefreshEvents() override;
+
+ private:
+  TGameSession& Session;
+};
+
+// The message pool and the system's picture loader, for the battlers.
+class TGameBattlersMedia final : public TQelgBattlersMedia {
+ public:
+  explicit TGameBattlersMedia(TGameSession& session) : Session(session) {}
+  void QueueMessage(const std::string& line) override;
+  void LoadPicture(TVesperSheet& sheet, const std::string& name, const std::string& folder) override;
+
+ private:
+  TGameSession& Session;
+};
 
 class TGameServices {
  public:
@@ -21,6 +48,11 @@ class TGameServices {
   // What the windows read of the party and the heroes.
   TQelgPartyWindows PartyWindows;
   TQelgHeroSkills HeroSkills;
+  // What the battler rules ask of the world and the media.
+  TGameBattlersWorld BattlersWorld;
+  TGameBattlersMedia BattlersMedia;
+  TUnprovidedPopupRenderer Popups;
+  TUnprovidedLeaderSprite Leader;
 
  private:
   TGameSession& Session;

@@ -139,8 +139,8 @@ TEST_F(TBattlersSaveTest, HeaderShowsTheLeaderAndEveryFace) {
 }
 
 TEST_F(TBattlersSaveTest, OnlyTheLiveRecordRefreshesTheLeaderAfterReading) {
-  int refreshed = 0;
-  BattlersHooks().LeaderChanged = [&refreshed] { ++refreshed; };
+  Services.LeaderChanges = 0;
+  const int& refreshed = Services.LeaderChanges;
   const std::vector<uint8_t> bytes = Party.ToBytes();
   TQelgPartyInfo scratch;
   scratch.FromBytes(bytes);
