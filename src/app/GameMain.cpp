@@ -251,7 +251,7 @@ void CreateGameObjects(TGameSession& session) {
   session.SaveData->Register(110, *session.Teleports);
   session.SaveData->ResetWorld();
   // 8. The message pool and the message window; they draw with the system
-  // graphic and read the party through the windows' hooks.
+  // graphic and read the party through the windows' services.
   if (session.System->Graphic() != nullptr) SetQelSystemGraphic(session.System->Graphic());
   session.MessagePool = std::make_unique<TQelMessagePool>();
   SetQelMessagePool(session.MessagePool.get());
