@@ -214,6 +214,7 @@ TBytes ScriptFromJson(const TJson& lines) {
   return script.Encode();
 }
 
+// The bytes a record's writer produces; write is called back with the stream.
 TBytes Written(const std::function<void(TStreamWriter&)>& write) {
   TStreamWriter out;
   write(out);

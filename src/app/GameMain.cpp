@@ -7,6 +7,7 @@
 
 #include "app/FrameLoop.h"
 #include "app/GameSceneHost.h"
+#include "app/GameServices.h"
 #include "app/GameScenes.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -17,7 +18,6 @@
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPartyInfo.h"
 #include "battlers/QelgPlayer.h"
-#include "battlers/HeroWindowHooks.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "files/MapTree.h"
@@ -39,12 +39,11 @@
 #include "shell/ShiftJis.h"
 #include "shell/Singletons.h"
 #include "world/CharacterWorld.h"
-#include "world/MapGenerator.h"
-#include "script/ScriptSceneHooks.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
 #include "world/QelgTeleport.h"
+#include "world/ScreenEffects.h"
 #include "world/QelgPanorama.h"
 #include "world/QelgSystem.h"
 #include "world/QelgSystemServices.h"
@@ -131,128 +130,34 @@ bool StartUp(TGameSession& session) {
 }
 
 // What the map events and the hero ask of the party, the timers and the
-// battle.
+// battle, and what the hero and the map ask of the screen effects.
 void WireHero(TGameSession& session) {
-  TQelgWorldHooks& world = WorldHooks();
-  world.PartyHasItem = [](int32_t id) { return QelgPartyInfo().HasItem(id); };
-  world.HeroInParty = [](int32_t id) { return QelgPartyInfo().IsMember(id); };
-  world.TimerFrames = [](int32_t timer) {
-    return timer == 1 ? QelgPartyInfo().Timer1Frames : QelgPartyInfo().Timer2Frames;
-  };
+  TGameServices& services = *session.Services;
+  SetWorldFacts(&services.WorldFacts);
   // Party and timer changes choose the event pages again.
-  BattlersHooks().RefreshEvents = [] { CharacterWorld().RefreshEventPages(); };
-  TQelgPartyHooks& hero = session.Hero->Hooks();
-  // Gap: the members' own per-step effects.
-  hero.StepTaken = [] { QelgPartyInfo().CountStep(); };
-  hero.TerrainDamage = [](int32_t d) {
-    TQelgPartyInfo& party = QelgPartyInfo();
-    bool hurt = false;
-    for (int32_t i = 0; i < party.MemberCount; ++i) {
-      TQelgPlayerItem* member = party.Member(i);
-      if (member == nullptr) continue;
-      if (d < 0) {
-        member->Heal(-d);
-      } else if (!member->IgnoresTerrainDamage() && member->DamageQuiet(d, true) > 0) {
-        hurt = true;
-      }
-    }
-    return hurt;
-  };
-  // Gap: the screen flash, with the screen effects.
-  hero.StartBattle = [](const TQelgEncounter& encounter) {
-    TQelgScriptSceneHooks& scenes = ScriptSceneHooks();
-    if (!scenes.SetUpBattle || !scenes.StartBattle) return;
-    TQelgBattleSetup setup;
-    setup.MonsterGroupId = encounter.MonsterGroupId;
-    setup.BackdropName = encounter.BackgroundName;
-    setup.TerrainId = encounter.TerrainId;
-    setup.EscapeAllowed = true;
-    setup.DefeatAllowed = false;
-    setup.FirstStrike = encounter.FirstStrike;
-    setup.StartedByEvent = false;
-    scenes.SetUpBattle(setup);
-    scenes.StartBattle();
-  };
+  SetBattlersWorld(&services.BattlersWorld);
+  session.Hero->AttachServices(&services.PartyServices);
+  SetScreenEffects(&services.Unprovided.ScreenEffects);
 }
 
-// What the windows read of the party and the hero, and where the heroes'
-// messages go.
-void WireWindows() {
-  TWindowsHooks& h = WindowsHooks();
-  h.Gold = [] { return QelgPartyInfo().Gold; };
-  h.FirstMemberId = [] {
-    const TQelgPartyInfo& party = QelgPartyInfo();
-    return party.MemberCount > 0 ? party.MemberId(0) : 0;
-  };
-  h.HeroName = [](int32_t id) { return QelgPlayer().Hero(id).Name(); };
-  h.ItemEntries = [](int32_t hero) {
-    return hero <= 0 ? QelgPartyInfo().ItemEntryCount : QelgPlayer().Hero(hero).BattleItemCount;
-  };
-  h.ItemIdAt = [](int32_t hero, int32_t i) {
-    return hero <= 0 ? QelgPartyInfo().ItemIdAt(i) : QelgPlayer().Hero(hero).BattleItemAt(i);
-  };
-  h.ItemCountAt = [](int32_t hero, int32_t i) {
-    return hero <= 0 ? QelgPartyInfo().ItemCountAt(i) : QelgPlayer().Hero(hero).BattleItemCountAt(i);
-  };
-  h.CanUseItem = [](int32_t hero, int32_t id) {
-    return hero <= 0 ? QelgPartyInfo().CanUseItem(id) : QelgPlayer().Hero(hero).CanUseItem(id);
-  };
-  h.HeroScreenY = [] { return HasQelgParty() ? QelgParty().ScreenY() : 120; };
-  BattlersHooks().QueueMessage = [](const std::string& line) { QelMessagePool().Add(line); };
-  ConnectSkillWindow();
+// What the windows read of the party and the hero.
+void WireWindows(TGameSession& session) {
+  SetWindowsParty(&session.Services->PartyWindows);
+  SetSkillWindowHeroes(&session.Services->HeroSkills);
 }
 
 // What the map and scene-call commands ask of the scenes and the world.
 void WireScriptScenes(TGameSession& session) {
-  TQelgScriptSceneHooks& h = ScriptSceneHooks();
-  TGameScenes& scenes = *session.Scenes;
-  h.RequestTransfer = [&scenes](int32_t map, int32_t x, int32_t y, int32_t direction) {
-    scenes.Field.RequestTransfer(map, x, y, direction);
-  };
-  h.ExecuteTransfer = [&scenes] { scenes.Field.ExecuteTransfer(); };
-  h.ScreenErased = [] { return SceneHost().Brightness() == 0; };
-  h.EraseScreen = [&scenes](int32_t transition) { scenes.Field.EraseScreen(transition); };
-  h.ShowScreen = [&scenes](int32_t transition) { scenes.Field.ShowScreen(transition); };
-  // The battle scene takes what it has fields for.
-  h.SetUpBattle = [&scenes](const TQelgBattleSetup& setup) {
-    scenes.Battle.TestBattle = false;
-    scenes.Battle.MonsterGroupID = setup.MonsterGroupId;
-    scenes.Battle.BattleCondition = setup.Condition;
-    scenes.Battle.TerrainID = setup.TerrainId;
-  };
-  h.SetBattleCondition = [&scenes](int32_t condition) { scenes.Battle.BattleCondition = condition; };
-  h.StartBattle = [&scenes] { scenes.Field.StartBattle(); };
-  h.CheckGameOver = [&scenes] { scenes.Field.CheckGameOver(); };
-  h.Inn = [&scenes] { scenes.Field.Inn(); };
-  h.FadeOut = [&scenes](bool battle, double step) {
-    if (battle) {
-      scenes.Battle.FadeOut(step);
-    } else {
-      scenes.Field.FadeOut(step);
-    }
-  };
-  h.Vehicle = [&session](int32_t kind) -> TQelgShip* {
-    return kind >= 1 && kind <= 3 ? session.Vehicles[static_cast<size_t>(kind - 1)].get() : nullptr;
-  };
-  h.Teleports = [&session] { return session.Teleports.get(); };
+  SetScriptScenes(&session.Services->ScriptScenes);
+  SetSceneCalls(&session.Services->Unprovided.SceneCalls);
 }
 
 // Main window first shown: the long-lived objects in their fixed order.
 // A generated map unit gets new layers each time it is loaded, built around
 // the hero's cell with the terrain joins of the map's tileset picture.
-void WireMapGenerator(TGameSession& session) {
-  session.WorldMap->Hooks().GenerateLayers = [&session](TQelMap& unit) {
-    const TQelgMap& map = *session.WorldMap;
-    TQelChipSetGraphic& chips = session.Scenes->Field.ChipSet();
-    chips.SetTileset(&QelChipSet().Get(map.TilesetOverride != 0 ? map.TilesetOverride : unit.ChipSetID));
-    TQelMapGenerator generator(GameRandom(), TQelMapGenerator::SameAsOf(chips));
-    generator.GenerateLayers(unit, TQelMapCell{session.Hero->X, session.Hero->Y},
-                             TQelMapGenerator::VehicleStarts(QelMapTree().StartPositions(), unit.ID));
-  };
-}
-
 void CreateGameObjects(TGameSession& session) {
   TVesperDraw& display = *session.Display;
+  session.Services = std::make_unique<TGameServices>(session);
   // 1. Repaint once.
   display.Board().Clear();
   display.Present();
@@ -295,6 +200,7 @@ void CreateGameObjects(TGameSession& session) {
   SetQelgPanorama(session.Panorama.get());
   session.WorldMap = std::make_unique<TQelgMap>();
   session.WorldMap->AttachPanorama(session.Panorama.get());
+  session.WorldMap->AttachLayerGenerator(&session.Services->LayerGenerator);
   SetQelgMap(session.WorldMap.get());
   session.SaveData->Register(111, *session.WorldMap);
   session.SaveData->Register(112, *session.Panorama);
@@ -304,13 +210,14 @@ void CreateGameObjects(TGameSession& session) {
   SetQelgPlayer(session.Heroes.get());
   session.Party = std::make_unique<TQelgPartyInfo>(true);
   SetQelgPartyInfo(session.Party.get());
-  BattlersHooks().LoadPicture = [services = session.SystemServices.get()](
-                                    TVesperSheet& sheet, const std::string& name, const std::string& folder) {
-    services->LoadPicture(sheet, name, folder);
-  };
+  SetBattlersMedia(&session.Services->BattlersMedia);
+  SetPopupRenderer(&session.Services->Unprovided.Popups);
+  SetLeaderSprite(&session.Services->Unprovided.Leader);
   session.SaveData->Register(108, *session.Heroes);
   session.SaveData->Register(109, *session.Party);
-  session.SaveData->Hooks().FillHeader = FillSaveHeaderFromParty;
+  session.SaveData->AttachWorld(&session.Services->SaveWorld);
+  session.SaveData->AttachListeners(&session.Services->Unprovided.SaveListeners);
+  session.SaveData->AttachClock(&session.Services->SaveClock);
   // The main interpreter (113) and the common events' interpreters (114).
   // Parallel map events run the interpreter of the script floor.
   RegisterEventInterpreter();
@@ -323,15 +230,6 @@ void CreateGameObjects(TGameSession& session) {
   // The hero (104), whose sprite is the first party member's.
   session.Hero = std::make_unique<TQelgParty>();
   SetQelgParty(session.Hero.get());
-  session.Hero->Hooks().LeaderSprite = [party = session.Party.get()](std::string& name, int32_t& index,
-                                                                      int32_t& transparency) {
-    const TQelgPlayerItem* leader = party->Member(0);
-    if (leader == nullptr) return false;
-    name = leader->SpriteFile();
-    index = leader->SpriteIndex();
-    transparency = leader->SpriteTransparency();
-    return true;
-  };
   WireHero(session);
   session.SaveData->Register(104, *session.Hero, [] {
     auto scratch = std::make_unique<TQelgParty>();
@@ -350,13 +248,13 @@ void CreateGameObjects(TGameSession& session) {
   session.SaveData->Register(110, *session.Teleports);
   session.SaveData->ResetWorld();
   // 8. The message pool and the message window; they draw with the system
-  // graphic and read the party through the windows' hooks.
+  // graphic and read the party through the windows' services.
   if (session.System->Graphic() != nullptr) SetQelSystemGraphic(session.System->Graphic());
   session.MessagePool = std::make_unique<TQelMessagePool>();
   SetQelMessagePool(session.MessagePool.get());
   session.MessageWindow = std::make_unique<TQelMessageWindow>();
   SetQelMessageWindow(session.MessageWindow.get());
-  WireWindows();
+  WireWindows(session);
   // 9. The nine scenes, in scene-number order.
   session.Scenes = std::make_unique<TGameScenes>();
   SetGameScenes(session.Scenes.get());
@@ -368,24 +266,15 @@ void CreateGameObjects(TGameSession& session) {
   // Each frame on the map the field runs the parallel common events; the
   // message window, the timers and the main interpreter it reaches itself.
   // A battle started on the map goes to the battle scene.
-  session.Scenes->Field.Hooks().ParallelCommonEvents = [] { QelgCommonEvents().RunParallelCommonEvents(); };
-  // A transfer to another map, whoever asked for it: no surviving script
-  // belongs to the old map's events.
-  session.Scenes->Field.Hooks().MapChanged = [] { ClearEventIdsAfterMapChange(); };
+  session.Scenes->Field.AttachServices(&session.Services->FieldServices);
+  session.Scenes->Field.AttachEventPass(&session.Services->Unprovided.EventPass);
   session.Scenes->Field.AttachBattle(&session.Scenes->Battle);
-  // While a script runs or a message is shown the hero takes no steps and
-  // the cancel key asks for no menu.
-  WorldHooks().InterpreterRunning = [] { return QelgScripter().IsRunning(); };
-  session.Hero->Hooks().MessageShown = [] { return QelMessageWindow().HasImage(); };
-  session.Scenes->Title.NewGame = [data = session.SaveData.get()] { data->NewGame(); };
-  session.SaveData->Hooks().StartNewGame = [scenes = session.Scenes.get()](const TQelMapStartPosition& start) {
-    scenes->Field.StartAt(start.PartyMapID, start.PartyX, start.PartyY);
-    QelgSystem().SceneNumber = snField;
-  };
+  session.Scenes->Title.AttachNewGame(&session.Services->NewGame);
+  SetHeroScreenPosition(&session.Services->Unprovided.HeroPosition);
   session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Input, *session.System);
   SetSceneHost(session.SceneHost.get());
   WireScriptScenes(session);
-  WireMapGenerator(session);
+  session.Services->CheckRegistered();
 }
 
 // The window closes: blank the screen twice and shut the audio down.
@@ -437,21 +326,27 @@ TGameSession::~TGameSession() {
   AudioDestroy();
   AudioDetachDevice();
   // The accessors must not outlive their objects.
-  ScriptSceneHooks() = TQelgScriptSceneHooks();
+  SetSceneCalls(nullptr);
+  SetScriptScenes(nullptr);
+  SetHeroScreenPosition(nullptr);
+  SetScreenEffects(nullptr);
   SetSceneHost(nullptr);
   SetGameScenes(nullptr);
   SetQelMessageWindow(nullptr);
   SetQelMessagePool(nullptr);
   SetQelSystemGraphic(nullptr);
-  WindowsHooks() = TWindowsHooks();
-  SkillWindowHooks() = TSkillWindowHooks();
-  WorldHooks() = TQelgWorldHooks();
+  SetWindowsParty(nullptr);
+  SetSkillWindowHeroes(nullptr);
+  SetWorldFacts(nullptr);
   SetQelgScripter(nullptr);
   SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);
   SetQelgPanorama(nullptr);
   SetQelgParty(nullptr);
-  BattlersHooks() = TBattlersHooks();
+  SetLeaderSprite(nullptr);
+  SetPopupRenderer(nullptr);
+  SetBattlersMedia(nullptr);
+  SetBattlersWorld(nullptr);
   SetQelgPartyInfo(nullptr);
   SetQelgPlayer(nullptr);
   SetQelgSystem(nullptr);

@@ -30,6 +30,7 @@ class TQelMessagePool;
 class TQelMessageWindow;
 class TGameSceneHost;
 class THeadlessRunner;
+class TGameServices;
 
 struct TGameSession {
   TGameSession();
@@ -67,6 +68,8 @@ struct TGameSession {
   std::unique_ptr<TQelMessageWindow> MessageWindow;
   std::unique_ptr<TGameScenes> Scenes;
   std::unique_ptr<TGameSceneHost> SceneHost;
+  // What the floors below ask of the floors above.
+  std::unique_ptr<TGameServices> Services;
 };
 
 TGameSession& GameSession();

@@ -28,6 +28,7 @@
 #include "world/QelgPanorama.h"
 #include "world/QelgParty.h"
 #include "world/QelgSystem.h"
+#include "world/ScreenEffects.h"
 #include "windows/MessageWindow.h"
 #include "windows/WindowsAccess.h"
 #include "world/WorldAccess.h"
@@ -63,6 +64,19 @@ class TFieldCast final : public TQelgMapCast {
 
  private:
   TQelgParty* HeroCharacter;
+};
+
+// What the map tells the field: the tileset graphic takes a new tileset.
+class TFieldMapListener final : public TQelgMapListener {
+ public:
+  explicit TFieldMapListener(TQelChipSetGraphic& chips) : Chips(chips) {}
+  void TilesetChanged(const TQelChipSetItem& tileset) override { Chips.SetTileset(&tileset); }
+  // Gap: the character-set cache keeps every set it loaded; the usage marks
+  // and the purge around a map load are not done.
+  void MapLoaded() override {}
+
+ private:
+  TQelChipSetGraphic& Chips;
 };
 
 namespace {
@@ -104,11 +118,8 @@ void TQelFieldScene::AttachHero(TQelgParty* hero) {
   if (HasQelgMap()) {
     TQelgMap& map = QelgMap();
     map.AttachCast(Cast.get());
-    auto previous = map.Hooks().TilesetChanged;
-    map.Hooks().TilesetChanged = [this, previous](const TQelChipSetItem& tileset) {
-      Chips.SetTileset(&tileset);
-      if (previous) previous(tileset);
-    };
+    MapListener = std::make_unique<TFieldMapListener>(Chips);
+    map.AttachListener(MapListener.get());
   }
 }
 
@@ -118,7 +129,12 @@ void TQelFieldScene::AttachVehicles(TQelgCharacter* boat, TQelgCharacter* ship, 
 
 void TQelFieldScene::Detach() {
   if (!World) return;
-  if (HasQelgMap()) QelgMap().AttachCast(nullptr);
+  if (HasQelgMap()) {
+    TQelgMap& map = QelgMap();
+    map.AttachCast(nullptr);
+    if (map.MapListener() == MapListener.get()) map.AttachListener(nullptr);
+  }
+  MapListener.reset();
   SetCharacterWorld(nullptr);
   World.reset();
   Cast.reset();
@@ -145,7 +161,7 @@ void TQelFieldScene::Update() {
   // message opens with its animation.
   if (message != nullptr && message->CloseFrame > 0) message->WasOpen = false;
   ClearUpdatedFlags();
-  if (SceneHooks.ParallelCommonEvents) SceneHooks.ParallelCommonEvents();
+  if (Services != nullptr) Services->ParallelCommonEvents();
   if (HasQelgMap()) {
     const TQelgMap& map = QelgMap();
     for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
@@ -185,7 +201,10 @@ void TQelFieldScene::PlaceHero() {
   TransferPending = false;
   const bool mapChanged = Hero->MapId != TransferMap;
   Hero->SetPosition(TransferMap, TransferX, TransferY);
-  if (mapChanged && SceneHooks.MapChanged) SceneHooks.MapChanged();
+  if (mapChanged) {
+    ScreenEffects().MapChanged();
+    if (Services != nullptr) Services->MapChanged();
+  }
   if (SceneHost().Brightness() == 0) Hero->ResetAnimation();
   if (TransferDirection >= 1 && TransferDirection <= 4) {
     Hero->MoveDirection = static_cast<uint8_t>(TransferDirection - 1);
@@ -223,8 +242,8 @@ void TQelFieldScene::StartAt(int32_t mapId, int32_t x, int32_t y) {
 
 void TQelFieldScene::UpdateEventsOnce() {
   ClearUpdatedFlags();
-  if (SceneHooks.ParallelCommonEvents) SceneHooks.ParallelCommonEvents();
-  if (SceneHooks.EventsOnce) SceneHooks.EventsOnce();
+  if (Services != nullptr) Services->ParallelCommonEvents();
+  if (EventPass != nullptr) EventPass->UpdateMapEvents();
 }
 
 void TQelFieldScene::CloseMessage() {

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,16 +21,25 @@ class TQelgParty;
 class TQelgCharacter;
 class TFieldCharacterWorld;
 class TFieldCast;
+class TFieldMapListener;
 
-// The per-frame steps that other parts of the world fill in as they come.
-struct TFieldSceneHooks {
+// What the field asks of the floors above in its frame and its transfers.
+class TFieldSceneServices {
+ public:
+  virtual ~TFieldSceneServices() = default;
   // Parallel-process common events, one frame.
-  std::function<void()> ParallelCommonEvents;
-  // Inside a transfer, after the characters: the events' own pass.
-  std::function<void()> EventsOnce;
-  // A transfer placed the hero on another map: the screen flash stops, the
-  // pictures and the map's battle animation go.
-  std::function<void()> MapChanged;
+  virtual void ParallelCommonEvents() = 0;
+  // A transfer placed the hero on another map (the screen effects hear of
+  // it from the field themselves).
+  virtual void MapChanged() = 0;
+};
+
+// Inside a transfer, after the parallel common events: the map events' own
+// pass.
+class TFieldEventPass {
+ public:
+  virtual ~TFieldEventPass() = default;
+  virtual void UpdateMapEvents() = 0;
 };
 
 class TQelFieldScene : public TQelScene {
@@ -82,7 +90,13 @@ class TQelFieldScene : public TQelScene {
   // A closing message window is gone within this many frames.
   static constexpr int kMessageCloseLimit = 60;
 
-  TFieldSceneHooks& Hooks() { return SceneHooks; }
+  // The services (not owned). Without them the field runs on its own
+  // (tests): no common events, no event pass inside a transfer, nobody told
+  // of a map change.
+  void AttachServices(TFieldSceneServices* services) { Services = services; }
+  void AttachEventPass(TFieldEventPass* pass) { EventPass = pass; }
+  TFieldSceneServices* SceneServices() const { return Services; }
+  TFieldEventPass* TransferEventPass() const { return EventPass; }
   TQelChipSetGraphic& ChipSet() { return Chips; }
   TQelCharSetGraphic& CharSets() { return Sets; }
 
@@ -119,7 +133,9 @@ class TQelFieldScene : public TQelScene {
   TQelCharSetGraphic Sets;
   std::unique_ptr<TFieldCharacterWorld> World;
   std::unique_ptr<TFieldCast> Cast;
-  TFieldSceneHooks SceneHooks;
+  std::unique_ptr<TFieldMapListener> MapListener;
+  TFieldSceneServices* Services = nullptr;
+  TFieldEventPass* EventPass = nullptr;
 
   // Per-frame lists, kept so that a frame allocates nothing once warm.
   std::vector<TDrawEntry> BelowList;

@@ -32,5 +32,6 @@ class TQelgMediaServices {
 void SetMediaServices(TQelgMediaServices* services);
 TQelgMediaServices& MediaServices();
 
-// Hands every handler of this family to add (code, handler).
+// Hands every handler of this family to add (code, handler); add is the
+// registering table's callback.
 void AddMediaScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);

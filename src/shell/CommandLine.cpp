@@ -32,6 +32,8 @@ TScreenshotRequest ParseScreenshot(const std::string& text) {
   return request;
 }
 
+// Each option's row carries the routine that stores its value: a callback
+// per row of the option table.
 using TSetter = std::function<void(TCommandLine&, const std::string&)>;
 
 struct TOption {

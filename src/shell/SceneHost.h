@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 // A view of a 320 x 240 RGB565 board; Pitch is in pixels and may be negative.
 struct TBoardView {
@@ -37,7 +36,15 @@ class TSceneHost {
 TSceneHost& SceneHost();
 void SetSceneHost(TSceneHost* host);  // non-owning; nullptr to detach
 
-// The hero's position on screen (the centre of the zoom transition on the
-// map). The field sets the hook; without one the screen centre is used.
-void SetHeroScreenPositionHook(std::function<TScreenPoint()> hook);
+// The hero's position on screen: the centre of the zoom transition on the
+// map.
+class THeroScreenPosition {
+ public:
+  virtual ~THeroScreenPosition() = default;
+  virtual TScreenPoint HeroPosition() = 0;
+};
+
+// Non-owning; nullptr to detach. Without a source the screen centre is used.
+void SetHeroScreenPosition(THeroScreenPosition* source);
+bool HasHeroScreenPosition();
 TScreenPoint HeroScreenPosition();

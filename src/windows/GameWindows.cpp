@@ -86,19 +86,19 @@ void TQelHelpWindow::SetText(std::string_view text) {
 TQelItemWindow::TQelItemWindow() = default;
 
 int32_t TQelItemWindow::ItemIdAt(int32_t index) const {
-  return WindowsHooks().ItemIdAt ? WindowsHooks().ItemIdAt(HeroId, index) : 0;
+  return WindowsParty().ItemIdAt(HeroId, index);
 }
 
 int32_t TQelItemWindow::ItemCountAt(int32_t index) const {
-  return WindowsHooks().ItemCountAt ? WindowsHooks().ItemCountAt(HeroId, index) : 0;
+  return WindowsParty().ItemCountAt(HeroId, index);
 }
 
 bool TQelItemWindow::Usable(int32_t itemId) const {
-  return WindowsHooks().CanUseItem && WindowsHooks().CanUseItem(HeroId, itemId);
+  return WindowsParty().CanUseItem(HeroId, itemId);
 }
 
 int32_t TQelItemWindow::Entries(int32_t heroId) {
-  return WindowsHooks().ItemEntries ? WindowsHooks().ItemEntries(heroId) : 0;
+  return WindowsParty().ItemEntries(heroId);
 }
 
 void TQelItemWindow::SetupFor(int32_t heroId) {

@@ -112,13 +112,13 @@ std::string ExpandNames(std::string_view text, const std::function<std::string(i
 }
 
 std::string MessageHeroName(int32_t n) {
-  const TWindowsHooks& hooks = WindowsHooks();
+  TWindowsParty& party = WindowsParty();
   if (n == 0) {
     // An empty party has no first member: no name rather than a lookup of hero 0.
-    n = hooks.FirstMemberId ? hooks.FirstMemberId() : 0;
+    n = party.FirstMemberId();
     if (n <= 0) return {};
   }
-  return hooks.HeroName ? hooks.HeroName(n) : std::string();
+  return party.HeroName(n);
 }
 
 int32_t MessageVariable(int32_t n) { return HasQelgSystem() ? QelgSystem().GetVariable(n) : 0; }

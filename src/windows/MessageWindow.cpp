@@ -59,7 +59,7 @@ void TQelMessageWindow::OpenMessage() {
     // A saved position outside top, middle and bottom counts as the nearest.
     Position = system ? std::clamp(system->MessagePosition, 0, 2) : 2;
     if (system && system->MessageAvoidHero) {
-      const int32_t heroY = WindowsHooks().HeroScreenY ? WindowsHooks().HeroScreenY() : 120;
+      const int32_t heroY = WindowsParty().HeroScreenY();
       if (Position == 1)
         Position = heroY >= 120 ? 0 : 2;
       else if (heroY <= 112)

@@ -14,6 +14,7 @@
 #include "files/MapUnit.h"
 #include "graphics/GR_System.h"
 #include "scenes/BattleScene.h"
+#include "scenes/FakeFieldServices.h"
 #include "scenes/FieldScene.h"
 #include "shell/FakeSceneHost.h"
 #include "shell/Random.h"
@@ -59,9 +60,11 @@ class FieldScene : public ::testing::Test {
     Scene.AttachHero(&Hero);
     Scene.AttachBattle(&Battle);
     Scene.FadedIn = true;
-    Scene.Hooks().ParallelCommonEvents = [this] { ++FieldPasses; };
+    Services.OnCommonEvents = [this] { ++FieldPasses; };
+    Scene.AttachServices(&Services);
   }
   void TearDown() override {
+    Scene.AttachServices(nullptr);
     Scene.Detach();
     SetQelgMap(nullptr);
     SetQelMessageWindow(nullptr);
@@ -90,6 +93,7 @@ class FieldScene : public ::testing::Test {
   TQelBattleScene Battle;
   TQelFieldScene Scene;
   int FieldPasses = 0;
+  TFakeFieldServices Services;
 };
 
 TEST_F(FieldScene, AClosingMessageWindowForgetsItWasOpenAndItsLastFrameIsDrawn) {
@@ -131,8 +135,7 @@ TEST_F(FieldScene, TheFieldFrameTicksTheTimers) {
 }
 
 TEST_F(FieldScene, ATransferClosesTheMessageWindowAndReportsAChangedMap) {
-  int changes = 0;
-  Scene.Hooks().MapChanged = [&] { ++changes; };
+  const int& changes = Services.MapChanges;
   Message.Open(0, 160, 320, 80);
   Scene.RequestTransfer(1, 4, 5, 0);
   Scene.ExecuteTransfer();

@@ -183,11 +183,14 @@ TEST_F(SceneTransition, HandComputedPixels) {
 
 TEST_F(SceneTransition, ZoomOnTheMapCentresOnTheHero) {
   Host.Scene = snField;
-  SetHeroScreenPositionHook([] { return TScreenPoint{40, 40}; });
+  struct THeroAt final : THeroScreenPosition {
+    TScreenPoint HeroPosition() override { return {40, 40}; }
+  } hero;
+  SetHeroScreenPosition(&hero);
   // Step 20: X = (2*40*20 + 3200) div 60 = 80, Y = (2*32*20 + 2400) div 60 = 61;
   // source (clamp(0), clamp(1)) = (0, 1).
   std::vector<uint16_t> s = ShowAndCapture(trZoom, 20);
-  SetHeroScreenPositionHook(nullptr);
+  SetHeroScreenPosition(nullptr);
   EXPECT_EQ(s[0], NewPixel(0, 1));
   EXPECT_EQ(s[239 * kScreenWidth + 319], NewPixel(159, 120));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "files/MapTree.h"
+#include "files/FakeSaveServices.h"
 #include "files/SaveData.h"
 #include "world/QelgMap.h"
 #include "world/QelgPanorama.h"
@@ -15,10 +16,11 @@ class WorldSave : public ::testing::Test {
     Save.Register(101, System);
     Save.Register(111, Map);
     Save.Register(112, Panorama);
-    Save.Hooks().Now = [] { return 46000.5; };
+    Save.AttachClock(&Clock);
   }
   TQelMapTree Tree;
   TQelgSaveData Save{Tree};
+  TFixedSaveClock Clock{46000.5};
   TQelgSystem System;
   TQelgMap Map;
   TQelgPanorama Panorama;
