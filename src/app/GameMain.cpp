@@ -110,8 +110,11 @@ bool StartUp(TGameSession& session) {
     return false;
   }
 
-  // The display object.
-  session.Display = std::make_unique<TVesperDraw>(platform);
+  // The run controls and the frame loop, then the display object, whose
+  // events and frames the loop receives.
+  session.Runner = std::make_unique<THeadlessRunner>(cl);
+  session.Loop = std::make_unique<TFrameLoop>(*session.Runner);
+  session.Display = std::make_unique<TVesperDraw>(platform, *session.Loop);
   TVesperDraw& display = *session.Display;
   SetVesperDraw(&display);
   display.SetFrameRate(60);
@@ -122,11 +125,6 @@ bool StartUp(TGameSession& session) {
   display.SetScreenMode(cl.WindowMode() ? smWindow : smFullScreen);
   platform.Display().SetTitle(DisplayText(GameTitle()));
   display.Initialize();
-  session.Runner = std::make_unique<THeadlessRunner>(cl);
-  display.OnFrameCompleted = [&session](uint64_t index) {
-    session.Runner->FrameCompleted(index, session.Display->Board());
-  };
-  display.OnMain = VesperDrawMain;
   return true;
 }
 
@@ -202,17 +200,29 @@ void WireWindows() {
   ConnectSkillWindow();
 }
 
-// What the map and scene-call commands ask of the scenes and the world.
+// What the map and scene-call commands ask of the scenes and the world. A
+// scene routine that waits frames returns early when the frame loop is being
+// left; the interpreter that called it is then unwound to the loop.
 void WireScriptScenes(TGameSession& session) {
   TQelgScriptSceneHooks& h = ScriptSceneHooks();
   TGameScenes& scenes = *session.Scenes;
+  TFrameLoop& loop = *session.Loop;
   h.RequestTransfer = [&scenes](int32_t map, int32_t x, int32_t y, int32_t direction) {
     scenes.Field.RequestTransfer(map, x, y, direction);
   };
-  h.ExecuteTransfer = [&scenes] { scenes.Field.ExecuteTransfer(); };
+  h.ExecuteTransfer = [&scenes, &loop] {
+    scenes.Field.ExecuteTransfer();
+    loop.LeaveIfPending();
+  };
   h.ScreenErased = [] { return SceneHost().Brightness() == 0; };
-  h.EraseScreen = [&scenes](int32_t transition) { scenes.Field.EraseScreen(transition); };
-  h.ShowScreen = [&scenes](int32_t transition) { scenes.Field.ShowScreen(transition); };
+  h.EraseScreen = [&scenes, &loop](int32_t transition) {
+    scenes.Field.EraseScreen(transition);
+    loop.LeaveIfPending();
+  };
+  h.ShowScreen = [&scenes, &loop](int32_t transition) {
+    scenes.Field.ShowScreen(transition);
+    loop.LeaveIfPending();
+  };
   // The battle scene takes what it has fields for.
   h.SetUpBattle = [&scenes](const TQelgBattleSetup& setup) {
     scenes.Battle.TestBattle = false;
@@ -221,15 +231,25 @@ void WireScriptScenes(TGameSession& session) {
     scenes.Battle.TerrainID = setup.TerrainId;
   };
   h.SetBattleCondition = [&scenes](int32_t condition) { scenes.Battle.BattleCondition = condition; };
-  h.StartBattle = [&scenes] { scenes.Field.StartBattle(); };
-  h.CheckGameOver = [&scenes] { scenes.Field.CheckGameOver(); };
-  h.Inn = [&scenes] { scenes.Field.Inn(); };
-  h.FadeOut = [&scenes](bool battle, double step) {
+  h.StartBattle = [&scenes, &loop] {
+    scenes.Field.StartBattle();
+    loop.LeaveIfPending();
+  };
+  h.CheckGameOver = [&scenes, &loop] {
+    scenes.Field.CheckGameOver();
+    loop.LeaveIfPending();
+  };
+  h.Inn = [&scenes, &loop] {
+    scenes.Field.Inn();
+    loop.LeaveIfPending();
+  };
+  h.FadeOut = [&scenes, &loop](bool battle, double step) {
     if (battle) {
       scenes.Battle.FadeOut(step);
     } else {
       scenes.Field.FadeOut(step);
     }
+    loop.LeaveIfPending();
   };
   h.Vehicle = [&session](int32_t kind) -> TQelgShip* {
     return kind >= 1 && kind <= 3 ? session.Vehicles[static_cast<size_t>(kind - 1)].get() : nullptr;
@@ -264,10 +284,10 @@ void CreateGameObjects(TGameSession& session) {
   AudioInitWave();
   // 3. The random generator.
   Randomize(session.CommandLine.Seed ? *session.CommandLine.Seed : ClockSeed());
-  // 4. The input object, fed every platform event by the display.
+  // 4. The input object, fed every platform event by the display through
+  // the frame loop.
   session.Input = std::make_unique<TMultiInput>();
   SetMultiInput(session.Input.get());
-  display.OnEvent = [input = session.Input.get()](const TPlatformEvent& event) { input->HandleEvent(event); };
   // 5. The map tree and the current map (ID 0), then the map tree file.
   session.MapTree = std::make_unique<TQelMapTree>();
   SetQelMapTree(session.MapTree.get());
@@ -382,7 +402,7 @@ void CreateGameObjects(TGameSession& session) {
     scenes->Field.StartAt(start.PartyMapID, start.PartyX, start.PartyY);
     QelgSystem().SceneNumber = snField;
   };
-  session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Input, *session.System);
+  session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Loop, *session.Input, *session.System);
   SetSceneHost(session.SceneHost.get());
   WireScriptScenes(session);
   WireMapGenerator(session);
@@ -408,16 +428,10 @@ int RunGame(TGameSession& session) {
   try {
     if (!StartUp(session)) return 1;
     CreateGameObjects(session);
-    SetStartSlot(session.CommandLine.LoadSlot);
-    try {
-      session.Display->Run();
-    } catch (const EKestrelRunEnd&) {
-      // The run reached its last frame: a clean end with the end-of-run actions.
-    }
-    FinishRun(session);
-    CloseWindow(session);
-    return 0;
-  } catch (const EVesperDrawAbort&) {
+    session.Loop->SetStartSlot(session.CommandLine.LoadSlot);
+    // A close of the program ends it silently; the run's last frame and the
+    // end of a battle test run the end-of-run actions first.
+    if (session.Loop->Run() == EGameEnd::Finished) FinishRun(session);
     CloseWindow(session);
     return 0;
   } catch (const std::bad_alloc&) {
