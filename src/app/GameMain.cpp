@@ -109,8 +109,11 @@ bool StartUp(TGameSession& session) {
     return false;
   }
 
-  // The display object.
-  session.Display = std::make_unique<TVesperDraw>(platform);
+  // The run controls and the frame loop, then the display object, whose
+  // events and frames the loop receives.
+  session.Runner = std::make_unique<THeadlessRunner>(cl);
+  session.Loop = std::make_unique<TFrameLoop>(*session.Runner);
+  session.Display = std::make_unique<TVesperDraw>(platform, *session.Loop);
   TVesperDraw& display = *session.Display;
   SetVesperDraw(&display);
   display.SetFrameRate(60);
@@ -121,11 +124,6 @@ bool StartUp(TGameSession& session) {
   display.SetScreenMode(cl.WindowMode() ? smWindow : smFullScreen);
   platform.Display().SetTitle(DisplayText(GameTitle()));
   display.Initialize();
-  session.Runner = std::make_unique<THeadlessRunner>(cl);
-  display.OnFrameCompleted = [&session](uint64_t index) {
-    session.Runner->FrameCompleted(index, session.Display->Board());
-  };
-  display.OnMain = VesperDrawMain;
   return true;
 }
 
@@ -146,7 +144,9 @@ void WireWindows(TGameSession& session) {
   SetSkillWindowHeroes(&session.Services->HeroSkills);
 }
 
-// What the map and scene-call commands ask of the scenes and the world.
+// What the map and scene-call commands ask of the scenes and the world. A
+// scene routine that waits frames returns early when the frame loop is being
+// left; the interpreter that called it is then unwound to the loop.
 void WireScriptScenes(TGameSession& session) {
   SetScriptScenes(&session.Services->ScriptScenes);
   SetSceneCalls(&session.Services->Unprovided.SceneCalls);
@@ -169,10 +169,10 @@ void CreateGameObjects(TGameSession& session) {
   AudioInitWave();
   // 3. The random generator.
   Randomize(session.CommandLine.Seed ? *session.CommandLine.Seed : ClockSeed());
-  // 4. The input object, fed every platform event by the display.
+  // 4. The input object, fed every platform event by the display through
+  // the frame loop.
   session.Input = std::make_unique<TMultiInput>();
   SetMultiInput(session.Input.get());
-  display.OnEvent = [input = session.Input.get()](const TPlatformEvent& event) { input->HandleEvent(event); };
   // 5. The map tree and the current map (ID 0), then the map tree file.
   session.MapTree = std::make_unique<TQelMapTree>();
   SetQelMapTree(session.MapTree.get());
@@ -271,7 +271,7 @@ void CreateGameObjects(TGameSession& session) {
   session.Scenes->Field.AttachBattle(&session.Scenes->Battle);
   session.Scenes->Title.AttachNewGame(&session.Services->NewGame);
   SetHeroScreenPosition(&session.Services->Unprovided.HeroPosition);
-  session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Input, *session.System);
+  session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Loop, *session.Input, *session.System);
   SetSceneHost(session.SceneHost.get());
   WireScriptScenes(session);
   session.Services->CheckRegistered();
@@ -297,16 +297,10 @@ int RunGame(TGameSession& session) {
   try {
     if (!StartUp(session)) return 1;
     CreateGameObjects(session);
-    SetStartSlot(session.CommandLine.LoadSlot);
-    try {
-      session.Display->Run();
-    } catch (const EKestrelRunEnd&) {
-      // The run reached its last frame: a clean end with the end-of-run actions.
-    }
-    FinishRun(session);
-    CloseWindow(session);
-    return 0;
-  } catch (const EVesperDrawAbort&) {
+    session.Loop->SetStartSlot(session.CommandLine.LoadSlot);
+    // A close of the program ends it silently; the run's last frame and the
+    // end of a battle test run the end-of-run actions first.
+    if (session.Loop->Run() == EGameEnd::Finished) FinishRun(session);
     CloseWindow(session);
     return 0;
   } catch (const std::bad_alloc&) {

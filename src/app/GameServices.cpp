@@ -1,5 +1,6 @@
 #include "app/GameServices.h"
 
+#include "app/FrameLoop.h"
 #include "app/GameScenes.h"
 #include "app/GameSession.h"
 #include "battlers/QelgPartyInfo.h"
@@ -65,13 +66,22 @@ void TGameScriptScenes::RequestTransfer(int32_t map, int32_t x, int32_t y, int32
   Session.Scenes->Field.RequestTransfer(map, x, y, direction);
 }
 
-void TGameScriptScenes::ExecuteTransfer() { Session.Scenes->Field.ExecuteTransfer(); }
+void TGameScriptScenes::ExecuteTransfer() {
+  Session.Scenes->Field.ExecuteTransfer();
+  Session.Loop->LeaveIfPending();
+}
 
 bool TGameScriptScenes::ScreenErased() { return SceneHost().Brightness() == 0; }
 
-void TGameScriptScenes::EraseScreen(int32_t transition) { Session.Scenes->Field.EraseScreen(transition); }
+void TGameScriptScenes::EraseScreen(int32_t transition) {
+  Session.Scenes->Field.EraseScreen(transition);
+  Session.Loop->LeaveIfPending();
+}
 
-void TGameScriptScenes::ShowScreen(int32_t transition) { Session.Scenes->Field.ShowScreen(transition); }
+void TGameScriptScenes::ShowScreen(int32_t transition) {
+  Session.Scenes->Field.ShowScreen(transition);
+  Session.Loop->LeaveIfPending();
+}
 
 // The battle scene takes what it has fields for.
 void TGameScriptScenes::SetUpBattle(const TQelgBattleSetup& setup) {
@@ -82,13 +92,22 @@ void TGameScriptScenes::SetUpBattle(const TQelgBattleSetup& setup) {
   battle.TerrainID = setup.TerrainId;
 }
 
-void TGameScriptScenes::StartBattle() { Session.Scenes->Field.StartBattle(); }
+void TGameScriptScenes::StartBattle() {
+  Session.Scenes->Field.StartBattle();
+  Session.Loop->LeaveIfPending();
+}
 
 void TGameScriptScenes::SetBattleCondition(int32_t condition) { Session.Scenes->Battle.BattleCondition = condition; }
 
-void TGameScriptScenes::CheckGameOver() { Session.Scenes->Field.CheckGameOver(); }
+void TGameScriptScenes::CheckGameOver() {
+  Session.Scenes->Field.CheckGameOver();
+  Session.Loop->LeaveIfPending();
+}
 
-void TGameScriptScenes::Inn() { Session.Scenes->Field.Inn(); }
+void TGameScriptScenes::Inn() {
+  Session.Scenes->Field.Inn();
+  Session.Loop->LeaveIfPending();
+}
 
 void TGameScriptScenes::FadeOut(bool battle, double step) {
   if (battle) {
@@ -96,6 +115,7 @@ void TGameScriptScenes::FadeOut(bool battle, double step) {
   } else {
     Session.Scenes->Field.FadeOut(step);
   }
+  Session.Loop->LeaveIfPending();
 }
 
 void TGameScriptScenes::HideMessage() {

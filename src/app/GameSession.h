@@ -31,6 +31,7 @@ class TQelMessageWindow;
 class TGameSceneHost;
 class THeadlessRunner;
 class TGameServices;
+class TFrameLoop;
 
 struct TGameSession {
   TGameSession();
@@ -40,8 +41,10 @@ struct TGameSession {
 
   TCommandLine CommandLine;
   std::unique_ptr<TPlatform> Platform;
-  std::unique_ptr<TVesperDraw> Display;
   std::unique_ptr<THeadlessRunner> Runner;
+  // The frame loop, the display's client: made before the display.
+  std::unique_ptr<TFrameLoop> Loop;
+  std::unique_ptr<TVesperDraw> Display;
   std::unique_ptr<TMultiInput> Input;
   std::unique_ptr<TQelMapTree> MapTree;
   std::unique_ptr<TQelMap> Map;

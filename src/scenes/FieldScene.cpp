@@ -154,6 +154,7 @@ void TQelFieldScene::ClearUpdatedFlags() {
 void TQelFieldScene::Update() {
   if (!FadedIn) {
     FadeIn(10);
+    if (Leaving()) return;
     FadedIn = true;
   }
   TQelMessageWindow* message = HasQelMessageWindow() ? &QelMessageWindow() : nullptr;
@@ -174,6 +175,7 @@ void TQelFieldScene::Update() {
   if (HasQelgScripter()) QelgScripter().Update();
   if (HasQelgPanorama() && HasQelgMap() && QelgMap().MapUnit() != nullptr) QelgPanorama().UpdateAuto();
   ExecuteTransfer();
+  if (Leaving()) return;
   // The window's last closing frame is shown even when the display lags,
   // so no half-closed box stays on screen.
   if (message != nullptr && message->CloseFrame == TQelWindow::kOpenFrames - 1) ForceDraw = true;
@@ -181,6 +183,7 @@ void TQelFieldScene::Update() {
   TQelgSystem& system = QelgSystem();
   if (system.SceneNumber != snField) {
     FadeOut(10);
+    if (Leaving()) return;
     FadedIn = false;
   } else if (TestPlayMode() && HasMultiInput() && MultiInput().KeyHeld(EKey::F9)) {
     system.SceneNumber = snDebug;
@@ -221,6 +224,7 @@ void TQelFieldScene::ExecuteTransfer() {
   if (!wasErased && erase != trNone) {
     Hero->ResetAnimation();
     EraseScreen(erase);
+    if (Leaving()) return;
   }
   // Parallel events may request another transfer while one is carried out;
   // one that asks every pass would never let the frame end.
@@ -270,7 +274,7 @@ void TQelFieldScene::StartBattle() {
   TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
   const int teleportErase = system != nullptr ? system->Transition(TTransitionSlot::TeleportErase) : trNone;
   if (teleportErase != trNone && Hero != nullptr) Hero->ResetAnimation();
-  DrawFrame();
+  if (!DrawFrame()) return;
   if (system != nullptr) {
     system->BattleReturnMusic = system->CurrentMusic;
     StopAllSounds();
@@ -282,7 +286,9 @@ void TQelFieldScene::StartBattle() {
   const bool erased = SceneHost().Brightness() == 0;
   if (Battle != nullptr) Battle->ScreenWasErased = erased;
   if (!erased) FlashScreen();
+  if (Leaving()) return;
   EraseScreen(system != nullptr ? system->Transition(TTransitionSlot::BattleStartErase) : trNone);
+  if (Leaving()) return;
   if (system != nullptr) system->SceneNumber = snBattle;
   if (Battle != nullptr && Battle->BattleCondition == 0) Battle->BattleCondition = TerrainCondition(Battle->TerrainID);
 }
@@ -294,6 +300,7 @@ void TQelFieldScene::Inn() {
   CloseMessage();
   if (Hero != nullptr) Hero->ResetAnimation();
   FadeOut(3);
+  if (Leaving()) return;
   if (system != nullptr) system->PlayMusic(system->SystemMusic(TSystemMusicSlot::Inn), true);
   if (HasQelgPartyInfo()) {
     const TQelgPartyInfo& party = QelgPartyInfo();
@@ -303,7 +310,7 @@ void TQelFieldScene::Inn() {
   // The rest lasts while the inn music plays its first time through.
   for (int frame = 0; frame < kInnMaxFrames && MusicPlaying() && !MusicLooped(); ++frame) {
     SceneHost().Present();
-    SceneHost().WaitFrame();
+    if (!SceneHost().WaitFrame()) return;
   }
   if (system != nullptr) system->PlayMusic(remembered, true);
   FadeIn(3);
@@ -326,7 +333,7 @@ void TQelFieldScene::CheckGameOver() {
       message.Close();
       for (int frame = 0; message.HasImage() && frame < kMessageCloseLimit; ++frame) {
         message.Update();
-        DrawFrame();
+        if (!DrawFrame()) return;
       }
     }
   }

@@ -24,7 +24,8 @@ class TQelgMediaServices {
   virtual void FreeWaveOutput();
   virtual void OpenWaveOutput();
   // Plays the movie of that bare name ("Movie" folder) in the rectangle and
-  // returns when it ends; raises the display's error when it cannot play.
+  // returns when it ends; raises the display's error when it cannot play and
+  // ELeaveFrameLoop when a request of the display ended it.
   virtual void PlayMovie(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height);
 };
 

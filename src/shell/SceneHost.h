@@ -1,7 +1,12 @@
 // What the scene base needs from the floors above it: the display board, the
 // frame pacing, the input poll and the current scene number. The composition
-// root implements it over the display object, the input object and the
-// system state; tests implement it over plain memory.
+// root implements it over the display object, the application's frame loop,
+// the input object and the system state; tests implement it over plain memory.
+//
+// Every frame loop inside a scene waits through WaitFrame. When it returns
+// false a reset or the end of the program is pending: the loop returns at
+// once, without drawing, presenting or polling, and so does every scene
+// routine around it (they check Leaving), back to the application's loop.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +30,10 @@ class TSceneHost {
   virtual int Brightness() const = 0;
   virtual void SetBrightness(int brightness) = 0;
   virtual void Present() = 0;
-  virtual void WaitFrame() = 0;
+  // Waits for the next frame; false when the waiting loop is to be left at once.
+  [[nodiscard]] virtual bool WaitFrame() = 0;
+  // True while a reset or the end of the program is pending.
+  virtual bool Leaving() const = 0;
   virtual int FramesBehind() = 0;
   virtual int MaxLag() const = 0;
   // Takes one input sample.
