@@ -79,7 +79,8 @@ TEST_F(InstalledFontTest, OutlineFontStandsInForMissingBitmapFiles) {
 }
 
 TEST(BuiltinFont, DrawsWhenNoFontFileExists) {
-  TFontFiles missing{"/nonexistent/a.pcf", "/nonexistent/r.pcf", "/nonexistent/k.pcf", "/nonexistent/o.ttf"};
+  TFontFiles missing{"/nonexistent/a.pcf", "/nonexistent/r.pcf", "/nonexistent/k.pcf", "/nonexistent/o.ttf",
+                     "/nonexistent/w.pcf",  "/nonexistent/h.pcf", "/nonexistent/z.pcf"};
   TQelFont font(missing);
   EXPECT_TRUE(font.UsesBuiltinFace());
   TFontGlyph a, box;
