@@ -59,6 +59,9 @@ void SetRuntimePackageFolder(const std::string& path);
 // The game folder's "Kestrel.ini", section "Kestrel".
 bool IsFullPackage();
 std::string ReadGameTitle();
+// The "Encoding" key of a game folder's "Kestrel.ini": a code page number or
+// name, "" when the key is absent.
+std::string ReadGameEncodingSetting(const std::string& gameFolder);
 
 // The game folder: the --game-folder option when given, else the current
 // folder when it holds "Kestrel.qdb", else the executable's folder. The
