@@ -96,6 +96,26 @@ bool IsCommonSign(char32_t cp) {
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// Lower-case Latin letters of Latin-1 and Latin Extended-A (where upper and
+// lower case alternate, upper first, except in the runs 0x139 to 0x148 and
+// 0x179 to 0x17E, which start with a lower-case letter's partner).
+bool IsLatinLower(char32_t cp) {
+  if (cp < 0x100) return (cp >= 'a' && cp <= 'z') || (cp >= 0xDF && cp <= 0xFF && cp != 0xF7);
+  if (cp == 0x138 || cp == 0x149 || cp == 0x17F) return true;
+  if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) return cp % 2 == 0;
+  return cp < 0x178 && cp % 2 == 1;
+}
+bool IsLatinUpper(char32_t cp) {
+  if (cp < 0x100) return (cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7);
+  return cp <= 0x17F && !IsLatinLower(cp);
+}
+
+bool IsCyrillicLower(char32_t cp) { return (cp >= 0x430 && cp <= 0x45F) || (cp >= 0x460 && cp <= 0x4FF && cp % 2 == 1); }
+bool IsCyrillicUpper(char32_t cp) { return (cp >= 0x400 && cp <= 0x42F) || (cp >= 0x460 && cp <= 0x4FF && cp % 2 == 0); }
+
+bool IsLower(EScript script, char32_t cp) { return script == EScript::Latin ? IsLatinLower(cp) : IsCyrillicLower(cp); }
+bool IsUpper(EScript script, char32_t cp) { return script == EScript::Latin ? IsLatinUpper(cp) : IsCyrillicUpper(cp); }
+
 void ScoreSingleByte(const TTextEncoding& encoding, std::string_view text, TEncodingScore& score) {
   // Latin text is mostly ASCII with accented letters among ASCII letters;
   // Cyrillic words are made of high bytes throughout.
@@ -119,9 +139,14 @@ void ScoreSingleByte(const TTextEncoding& encoding, std::string_view text, TEnco
     if (IsScriptLetter(script, cp)) {
       const int before = i > 0 ? letterAt(i - 1) : 0, after = letterAt(i + 1);
       const int wanted = script == EScript::Cyrillic ? 2 : 1;
-      if (before == wanted || after == wanted) {
+      // A lower-case letter right before an upper-case one is no word.
+      const bool caseBreak = i + 1 < text.size() && IsLower(script, cp) &&
+                             IsUpper(script, encoding.CodePoint(static_cast<unsigned char>(text[i + 1])));
+      if ((before == wanted || after == wanted) && !caseBreak) {
         ++score.InScript;
-        score.Score += kLetter;
+        // Beyond the Russian alphabet and Ё, Cyrillic letters are rarer.
+        const bool rare = script == EScript::Cyrillic && (cp < 0x410 || cp > 0x44F) && cp != 0x401 && cp != 0x451;
+        score.Score += rare ? kLetter / 2 : kLetter;
       }
       continue;
     }
