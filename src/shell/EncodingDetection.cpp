@@ -117,16 +117,26 @@ bool IsLower(EScript script, char32_t cp) { return script == EScript::Latin ? Is
 bool IsUpper(EScript script, char32_t cp) { return script == EScript::Latin ? IsLatinUpper(cp) : IsCyrillicUpper(cp); }
 
 void ScoreSingleByte(const TTextEncoding& encoding, std::string_view text, TEncodingScore& score) {
-  // Latin text is mostly ASCII with accented letters among ASCII letters;
-  // Cyrillic words are made of high bytes throughout.
+  // Latin words are mostly ASCII with a few accented letters; Cyrillic words
+  // are made of high bytes throughout and hold no ASCII letter.
   const EScript script = encoding.CodePage() == 1251 ? EScript::Cyrillic : EScript::Latin;
   const auto letterAt = [&](size_t k) -> int {  // 0 none, 1 ASCII letter, 2 high letter of the script
-    if (k >= text.size()) return 0;
     const auto c = static_cast<unsigned char>(text[k]);
     if (c < 0x80) return IsAsciiLetter(c) ? 1 : 0;
     return IsScriptLetter(script, encoding.CodePoint(c)) ? 2 : 0;
   };
+  size_t wordEnd = 0;
+  bool wordHasAscii = false;
+  size_t wordLength = 0;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (i >= wordEnd) {
+      // The word (run of letters) that starts here.
+      wordEnd = i;
+      wordHasAscii = false;
+      while (wordEnd < text.size() && letterAt(wordEnd) != 0) wordHasAscii |= letterAt(wordEnd++) == 1;
+      wordLength = wordEnd - i;
+      if (wordEnd == i) wordEnd = i + 1;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) continue;
     ++score.Characters;
@@ -137,12 +147,11 @@ void ScoreSingleByte(const TTextEncoding& encoding, std::string_view text, TEnco
       continue;
     }
     if (IsScriptLetter(script, cp)) {
-      const int before = i > 0 ? letterAt(i - 1) : 0, after = letterAt(i + 1);
-      const int wanted = script == EScript::Cyrillic ? 2 : 1;
+      const bool plausible = script == EScript::Latin ? wordHasAscii : !wordHasAscii && wordLength >= 2;
       // A lower-case letter right before an upper-case one is no word.
       const bool caseBreak = i + 1 < text.size() && IsLower(script, cp) &&
                              IsUpper(script, encoding.CodePoint(static_cast<unsigned char>(text[i + 1])));
-      if ((before == wanted || after == wanted) && !caseBreak) {
+      if (plausible && !caseBreak) {
         ++score.InScript;
         // Beyond the Russian alphabet and Ё, Cyrillic letters are rarer.
         const bool rare = script == EScript::Cyrillic && (cp < 0x410 || cp > 0x44F) && cp != 0x401 && cp != 0x451;
