@@ -14,7 +14,7 @@ struct TShellSettings {
   bool BattleTestMode = false;  // first argument exactly "BattleTest"
   bool TestPlayMode = false;    // BattleTestMode or first argument exactly "TestPlay"
   bool ExeReadOnly = false;     // the game folder cannot be written
-  std::string GameTitle = "Untitled";  // Shift-JIS, as in the ini file
+  std::string GameTitle = "Untitled";  // in the game's code page, as in the ini file
   // Command-line arguments 4 to 7: the battle test's monster group,
   // backdrop mode, battle condition and terrain, as given.
   std::string BattleTestArguments[4];
