@@ -16,17 +16,13 @@
 
 namespace {
 
-void BM_DrawTextLine(benchmark::State& state) {
+// Draws the line of 26 characters once to warm the cache, then again and again.
+void DrawLine(benchmark::State& state, const std::string& line) {
   TQelSystemGraphic graphic;
   // A skin with a shadow index and a coloured texture for every colour.
   graphic.Skin.FillRect({0, 48, 160, 80}, 7);
   graphic.Skin.ScanLine(32)[16] = 3;
   TVesperSheet window(320, 80);
-  // Hiragana, katakana and kanji, 26 characters.
-  std::string line;
-  for (int i = 0; i < 10; ++i) line += std::string{'\x82', static_cast<char>(0xA0 + 2 * i)};
-  for (int i = 0; i < 10; ++i) line += std::string{'\x83', static_cast<char>(0x41 + 2 * i)};
-  for (int i = 0; i < 6; ++i) line += std::string{'\x88', static_cast<char>(0x9F + i)};
   graphic.DrawText(window, 8, 8, 0, line);  // warms the cache
   const int rasterised = graphic.Font().RasterisedCount();
   for (auto _ : state) {
@@ -37,26 +33,23 @@ void BM_DrawTextLine(benchmark::State& state) {
   if (graphic.Font().RasterisedCount() != rasterised) state.SkipWithError("glyphs were rasterised again");
   state.SetItemsProcessed(state.iterations() * 26);
 }
+
+void BM_DrawTextLine(benchmark::State& state) {
+  // Hiragana, katakana and kanji, 26 characters.
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += std::string{'\x82', static_cast<char>(0xA0 + 2 * i)};
+  for (int i = 0; i < 10; ++i) line += std::string{'\x83', static_cast<char>(0x41 + 2 * i)};
+  for (int i = 0; i < 6; ++i) line += std::string{'\x88', static_cast<char>(0x9F + i)};
+  DrawLine(state, line);
+}
 BENCHMARK(BM_DrawTextLine)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawTextLineKorean(benchmark::State& state) {
   const TScopedGameEncoding scoped(*TTextEncoding::FromCodePage(949));
-  TQelSystemGraphic graphic;
-  graphic.Skin.FillRect({0, 48, 160, 80}, 7);
-  graphic.Skin.ScanLine(32)[16] = 3;
-  TVesperSheet window(320, 80);
   // 26 Hangul syllables of KS X 1001.
   std::string line;
   for (int i = 0; i < 26; ++i) line += std::string{static_cast<char>(0xB0 + i % 8), static_cast<char>(0xA1 + 3 * i)};
-  graphic.DrawText(window, 8, 8, 0, line);
-  const int rasterised = graphic.Font().RasterisedCount();
-  for (auto _ : state) {
-    graphic.DrawText(window, 8, 8, 1, line);
-    benchmark::DoNotOptimize(window.Pixels());
-    benchmark::ClobberMemory();
-  }
-  if (graphic.Font().RasterisedCount() != rasterised) state.SkipWithError("glyphs were rasterised again");
-  state.SetItemsProcessed(state.iterations() * 26);
+  DrawLine(state, line);
 }
 BENCHMARK(BM_DrawTextLineKorean)->Unit(benchmark::kMicrosecond);
 
