@@ -22,7 +22,7 @@ TEncodingChoice ChooseFolderEncoding(const std::string& option, const std::strin
   TQelDataBase database;
   TQelMapTree mapTree;
   try {
-    database.Load(folder + TQelDataBase::kFileName);
+    database.LoadFromFolder(folder);
   } catch (const std::exception&) {
     database.Reset();
   }

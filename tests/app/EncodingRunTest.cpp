@@ -22,6 +22,7 @@
 #include "graphics/FontFace.h"
 #include "graphics/SystemGraphicFixture.h"
 #include "script/ScriptBuilder.h"
+#include "shell/GameFiles.h"
 #include "shell/SimplePng.h"
 #include "shell/TempFolder.h"
 #include "shell/TextEncoding.h"
@@ -73,7 +74,7 @@ class EncodingRun : public testing::TestWithParam<TLanguageCase> {
     WriteSmallGame(Root, "Game", "Encoding Test");
     std::filesystem::create_directories(Game + "System");
     text_pictures::MakeSkin().Save(Game + "System/Skin.bmp");
-    Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+    Root.Write(std::string("Game/") + kDataBaseFileName, Bytes(Db.SaveToBytes()));
   }
 
   // Runs 101 frames and reads the picture of frame 100.
@@ -147,7 +148,7 @@ TEST_P(EncodingRun, IniAndOptionNameTheCodePage) {
   int w = 0, h = 0;
   ASSERT_TRUE(simple_png::Read(std::string(KESTREL_FIXTURES) + "/windows/message_" + c.Name + ".png", golden, w, h));
   // The ini's key gives the same picture as detection; the option wins over both.
-  Root.Write("Game/Kestrel.ini", "[Kestrel]\nGameTitle=Encoding Test\nFullPackageFlag=1\nEncoding=CP" +
+  Root.Write(std::string("Game/") + kGameIniFileName, "[Kestrel]\nGameTitle=Encoding Test\nFullPackageFlag=1\nEncoding=CP" +
                                      std::to_string(c.CodePage) + "\n");
   Shoot();
   EXPECT_TRUE(Pixels == golden);

@@ -18,6 +18,7 @@
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "script/ScriptBuilder.h"
+#include "shell/GameFiles.h"
 #include "shell/TempFolder.h"
 #include "shell/TextEncoding.h"
 
@@ -57,15 +58,15 @@ class EncodingRoundTrip : public testing::TestWithParam<TGameText> {
     TScriptBuilder b;
     b.Cmd(kCmdShowMessage, {}, In(c.Texts.back()));
     db.CommonEvent.GetOrCreate(1).Script = b.Build();
-    Root.Write("Game/Kestrel.qdb", Bytes(db.SaveToBytes()));
+    Root.Write(std::string("Game/") + kDataBaseFileName, Bytes(db.SaveToBytes()));
     TQelMapTree tree;
     TQelMapTreeItem& item = tree.GetOrCreate(1);
     item.ItemType = 1;
     item.Name = In(c.Texts[1]);
-    Root.Write("Game/Kestrel.qmt", Bytes(tree.WriteFile()));
+    Root.Write(std::string("Game/") + kMapTreeFileName, Bytes(tree.WriteFile()));
     TQelMap unit = SmallMapUnit();
     unit.PanoramaName = In(c.Texts[1]);
-    Root.Write("Game/Map0001.qmu", Bytes(unit.WriteFile()));
+    Root.Write("Game/" + MapUnitFileName(1), Bytes(unit.WriteFile()));
   }
 
   // Runs the tool; its standard output. check exits with 1 for the
@@ -88,8 +89,8 @@ TEST_P(EncodingRoundTrip, DumpShowsUtf8AndBuildWritesTheSameBytes) {
   EXPECT_NE(check.find("encoding: " + Encoding().Name() + " (" + Encoding().Description() + ") from detected"),
             std::string::npos)
       << check;
-  const std::pair<const char*, const char*> files[] = {
-      {"Kestrel.qdb", c.Texts[0]}, {"Kestrel.qmt", c.Texts[1]}, {"Map0001.qmu", c.Texts[1]}};
+  const std::pair<std::string, const char*> files[] = {
+      {kDataBaseFileName, c.Texts[0]}, {kMapTreeFileName, c.Texts[1]}, {MapUnitFileName(1), c.Texts[1]}};
   for (const auto& [file, text] : files) {
     const std::string json = Run("dump '" + Game + file + "'");
     // The names in UTF-8, the code page named unless it is Shift-JIS.
@@ -101,7 +102,7 @@ TEST_P(EncodingRoundTrip, DumpShowsUtf8AndBuildWritesTheSameBytes) {
     EXPECT_TRUE(Root.Read("back.bin") == Root.Read("Game/" + std::string(file))) << file << " did not come back";
   }
   // The broken name is kept as its bytes.
-  EXPECT_NE(Run("dump '" + Game + "Kestrel.qdb'").find("\"hex\""), std::string::npos);
+  EXPECT_NE(Run("dump '" + Game + kDataBaseFileName + "'").find("\"hex\""), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +121,7 @@ TEST(EncodingOption, NamesTheCodePageOfAFileOutsideItsGame) {
   TQelMap unit = SmallMapUnit();
   const TTextEncoding cyrillic = *TTextEncoding::FromCodePage(1251);
   unit.PanoramaName = cyrillic.FromUtf8("Небо");
-  const std::string file = root.Write("lone/Map0001.qmu", Bytes(unit.WriteFile()));
+  const std::string file = root.Write("lone/" + MapUnitFileName(1), Bytes(unit.WriteFile()));
   const std::string out = root.Path + "out.json";
   ASSERT_EQ(std::system((Tool() + " dump --encoding 1251 '" + file + "' >'" + out + "'").c_str()), 0);
   EXPECT_NE(root.Read("out.json").find("\"PanoramaName\": \"Небо\""), std::string::npos) << root.Read("out.json");
