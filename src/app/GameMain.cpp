@@ -8,6 +8,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameSceneHost.h"
 #include "app/GameServices.h"
+#include "app/GameEncoding.h"
 #include "app/GameScenes.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -37,6 +38,7 @@
 #include "shell/GameFiles.h"
 #include "shell/Random.h"
 #include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 #include "shell/Singletons.h"
 #include "world/CharacterWorld.h"
 #include "world/QelgMap.h"
@@ -184,6 +186,12 @@ void CreateGameObjects(TGameSession& session) {
   session.DataBase = std::make_unique<TQelDataBase>();
   SetDataBase(session.DataBase.get());
   session.DataBase->LoadFromFolder(GameFolder());
+  // The code page of the game's text, then the title read in it.
+  const TEncodingChoice encoding =
+      ChooseGameEncoding(session.CommandLine.Encoding, GameFolder(), *session.DataBase, *session.MapTree);
+  if (encoding.Reason.rfind("Kestrel.ini: ", 0) == 0) std::fprintf(stderr, "kestrel: %s\n", encoding.Reason.c_str());
+  SetGameEncoding(encoding.Encoding);
+  session.Platform->Display().SetTitle(DisplayText(GameTitle()));
   // 7. The save-data container and the world state, reset to a new game's
   // defaults. Gap: the world-state objects register with the container as
   // they are built; the system state is the first.
@@ -350,6 +358,7 @@ TGameSession::~TGameSession() {
   SetQelMapTree(nullptr);
   SetMultiInput(nullptr);
   SetVesperDraw(nullptr);
+  SetGameEncoding(TTextEncoding());
   InitShellEnvironment(nullptr, TPlatformFolders{});
 }
 

@@ -2,18 +2,15 @@
 
 #include <limits>
 
-#include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 #include "shell/Singletons.h"
 #include "windows/WindowsAccess.h"
 #include "world/QelgSystem.h"
 
 namespace {
 
-// Bytes of the character at i: 2 for a lead byte followed by a trail byte,
-// else 1.
-size_t CharLength(std::string_view text, size_t i) {
-  return IsShiftJisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
+// Bytes of the character at i in the game's encoding.
+size_t CharLength(std::string_view text, size_t i) { return GameEncoding().CharLength(text, i); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The expansion of message lines before they are typed: variable values,
-// narrow spaces and hero names. Both passes step over double-byte
-// characters whole, so a trail byte that happens to be "\" or "]" is never
+// narrow spaces and hero names. Both passes step through the text a
+// character at a time in the game's encoding, over double-byte characters
+// whole, so a trail byte that happens to be "\" or "]" is never
 // read as part of a code, and never read past the end of the text.
 #pragma once
 
