@@ -4,6 +4,8 @@
 # Reports how the run ended and the resident memory near the start, at the
 # end and at its peak, sampled from /proc every half second.
 #   bench/soak.sh [FRAMES] [SEED] [BUILD]
+# SOAK_BUTTONS lists the buttons pressed (default the arrows and Decision;
+# add Cancel to open the menu).
 # The player keeps no count of frames per scene, so none is reported; the
 # state dump at the end tells where the party stood.
 set -euo pipefail
@@ -18,13 +20,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-soak-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp -r "$build/demo" "$work/game"
 
-# Random presses of the arrows, Decision and Cancel: each holds for 1 to 40
-# frames, with pauses between.
-python3 - "$frames" "$seed" >"$work/input.txt" <<'EOF'
+# Random presses: each holds for 1 to 40 frames, with pauses between.
+python3 - "$frames" "$seed" "${SOAK_BUTTONS:-Up Down Left Right Decision}" >"$work/input.txt" <<'EOF'
 import random, sys
-frames, seed = int(sys.argv[1]), int(sys.argv[2])
+frames, seed, buttons = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3].split()
 rng = random.Random(seed)
-buttons = ["Up", "Down", "Left", "Right", "Up", "Down", "Left", "Right", "Decision", "Decision", "Cancel"]
 frame = 0
 while frame < frames:
     length = rng.randint(1, 40)
@@ -84,7 +84,7 @@ while at < len(raw) and raw[at] != 0:
     length, at = ber(at)
     fields[field] = ber(at)[0]
     at += length
-print(f"soak: at the end the party stood on map {fields.get(11, '?')} at ({fields.get(12, '?')}, {fields.get(13, '?')})")
+print(f"soak: at the end scene {state.get('System', {}).get('Scene', '?')}, the party on map {fields.get(11, '?')} at ({fields.get(12, '?')}, {fields.get(13, '?')})")
 EOF
 fi
 exit "$rc"

@@ -131,9 +131,10 @@ struct TOutcome {
 
 TOutcome RunOn(const std::string& scratch, const std::string& game, const std::string& input) {
   const fs::path build = demo_tour::Build();
-  // A hang fails the case instead of the whole test run.
-  const std::string command = "XDG_CONFIG_HOME='" + scratch + "config' XDG_DATA_HOME='" + scratch +
-                              "data' timeout -s KILL 120 '" + (build / "kestrel").string() +
+  // A hang fails the case instead of the whole test run. The sound font
+  // loader's worker threads sleep instead of spinning when they are done.
+  const std::string command = "OMP_WAIT_POLICY=passive XDG_CONFIG_HOME='" + scratch + "config' XDG_DATA_HOME='" +
+                              scratch + "data' timeout -s KILL 120 '" + (build / "kestrel").string() +
                               "' --headless --game-folder '" + game + "' --rtp '" + (build / "rtp").string() +
                               "' --frames 120 --seed 1 --input '" + input + "' >/dev/null 2>'" + scratch +
                               "err.txt' </dev/null";
