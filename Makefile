@@ -7,6 +7,8 @@ FUZZ    ?= build-fuzz
 JOBS    ?= $(shell nproc)
 GAME    ?=
 CMAKE_FLAGS ?=
+# Sanitizer runs stop at the first report.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: run test build bootstrap bootstrap-test asan fuzz bench clean install
 
@@ -31,7 +33,7 @@ test: bootstrap-test build
 asan: bootstrap-test
 	cmake -S . -B $(ASAN) -G Ninja -DKESTREL_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
 
 fuzz: bootstrap-test
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DKESTREL_FUZZ=ON -DKESTREL_TESTS=OFF $(CMAKE_FLAGS)

@@ -79,6 +79,7 @@ class TMp3Stream : public TAudioStream {
   static mpg123_ssize_t ReadCallback(void* self, void* buffer, size_t count) {
     auto* s = static_cast<TMp3Stream*>(self);
     const size_t n = std::min(count, s->Bytes.size() - s->Offset);
+    if (n == 0) return 0;  // an empty file has no buffer to copy from
     std::memcpy(buffer, s->Bytes.data() + s->Offset, n);
     s->Offset += n;
     return static_cast<mpg123_ssize_t>(n);

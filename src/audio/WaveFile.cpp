@@ -1,6 +1,7 @@
 #include "audio/WaveFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct TChunk {
 
 constexpr int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                  768, 614, 512, 409, 307, 230, 230, 230};
+// The step grows threefold on each largest nibble; held here, its adaptation
+// product stays within 32 bits. Encoded sound never comes near: from a step of
+// 65536 up, every nonzero nibble already lands on a clamped sample.
+constexpr int64_t kMaxDelta = INT32_MAX / 768;
 
 }  // namespace
 
@@ -29,7 +34,8 @@ void DecodeMsAdpcm(const uint8_t* data, size_t size, int channels, int blockAlig
     const size_t blockSize = std::min<size_t>(blockAlign, size - offset);
     if (blockSize < header) break;  // a trailing scrap without a header
     const uint8_t* b = data + offset;
-    int predictor[2], delta[2], s1[2], s2[2];
+    int predictor[2], s1[2], s2[2];
+    int64_t delta[2];
     for (int c = 0; c < channels; ++c) {
       predictor[c] = b[c];
       if (predictor[c] >= coefCount) throw EInvalidWaveFile();
@@ -48,12 +54,13 @@ void DecodeMsAdpcm(const uint8_t* data, size_t size, int channels, int blockAlig
       const uint8_t byte = b[header + n / 2];
       const int nibble = (n % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
       const int signedNibble = nibble >= 8 ? nibble - 16 : nibble;
-      const int c1 = coefs[2 * predictor[c]], c2 = coefs[2 * predictor[c] + 1];
-      int sample = ((s1[c] * c1 + s2[c] * c2) >> 8) + signedNibble * delta[c];  // arithmetic shift: floor
-      sample = std::clamp(sample, -32768, 32767);
+      const int64_t c1 = coefs[2 * predictor[c]], c2 = coefs[2 * predictor[c] + 1];
+      // 64 bits: two extreme samples times two extreme coefficients pass 2^31.
+      const int64_t predicted = (s1[c] * c1 + s2[c] * c2) >> 8;  // arithmetic shift: floor
+      const int sample = static_cast<int>(std::clamp<int64_t>(predicted + signedNibble * delta[c], -32768, 32767));
       s2[c] = s1[c];
       s1[c] = sample;
-      delta[c] = std::max(16, (kAdaptation[nibble] * delta[c]) / 256);
+      delta[c] = std::clamp<int64_t>(kAdaptation[nibble] * delta[c] / 256, 16, kMaxDelta);
       out.push_back(static_cast<int16_t>(sample));
     }
   }

@@ -27,17 +27,17 @@
 
 namespace {
 
-constexpr int32_t kCounter = 1;  // field frames, counted by the parallel event
+constexpr int32_t kFrameCounter = 1;  // field frames, counted by the parallel event
 const std::string kMovie = std::string(KESTREL_BINARY_DIR) + "/rtp/Movie/Opening.avi";
 
-TScriptBuilder& CopyVar(TScriptBuilder& b, int32_t target, int32_t source) {
+TScriptBuilder& CopyVariable(TScriptBuilder& b, int32_t target, int32_t source) {
   return b.Cmd(10220, {0, target, target, 0, 1, source});
 }
 TScriptBuilder& PlayMovie(TScriptBuilder& b, const std::string& name, int x, int y, int w, int h) {
   return b.Cmd(11560, {0, x, y, w, h}, name);
 }
 
-struct TScreen {
+struct TMovieScreen {
   std::vector<uint16_t> Pixels;
   int Width = 0, Height = 0;
   uint16_t At(int x, int y) const { return Pixels[static_cast<size_t>(y * Width + x)]; }
@@ -65,7 +65,7 @@ class MovieRun : public ::testing::Test {
     TQelCommonEventItem& counter = Db.CommonEvent.GetOrCreate(2);
     counter.Trigger = TQelCommonEventItem::kParallel;
     TScriptBuilder count;
-    count.SetVar(kCounter, 1, 1);
+    count.SetVar(kFrameCounter, 1, 1);
     counter.Script = count.Build();
     WriteSmallGame(Root, "Game", "Movie Test");
     Root.MakeFolder("Game/Movie");
@@ -100,14 +100,14 @@ class MovieRun : public ::testing::Test {
     data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   }
   // Screenshots of the frames, read back.
-  std::vector<TScreen> Shots(const std::vector<int>& frames, int runFrames, const std::string& input = "") {
+  std::vector<TMovieScreen> Shots(const std::vector<int>& frames, int runFrames, const std::string& input = "") {
     std::string more;
     if (!input.empty()) more = " --input '" + Root.Write("input.txt", input) + "'";
     for (int f : frames) more += " --screenshot '" + std::to_string(f) + ":" + Root.Path + "shot" + std::to_string(f) + ".png'";
     Run(runFrames, more);
-    std::vector<TScreen> shots;
+    std::vector<TMovieScreen> shots;
     for (int f : frames) {
-      TScreen s;
+      TMovieScreen s;
       EXPECT_TRUE(simple_png::Read(Root.Path + "shot" + std::to_string(f) + ".png", s.Pixels, s.Width, s.Height)) << f;
       shots.push_back(s);
     }
@@ -136,10 +136,10 @@ TEST_F(MovieRun, PicturesFillTheRectangleInTurnAndTheScriptGoesOnAfterTheMovie) 
   // picture every 50 ms: frame 45 picture 5, 75 picture 15, and so on.
   const std::vector<int> frames = {kStart - 1, kStart + 15, kStart + 45, kStart + 75, kStart + 105};
   const std::vector<TRgb> colours = {kBlack, kRed, kGreen, kBlue, kWhite};
-  const std::vector<TScreen> shots = Shots(frames, 200);
+  const std::vector<TMovieScreen> shots = Shots(frames, 200);
   ASSERT_EQ(shots.size(), frames.size());
   for (size_t i = 0; i < frames.size(); ++i) {
-    const TScreen& s = shots[i];
+    const TMovieScreen& s = shots[i];
     ASSERT_EQ(s.Width, 320);
     SCOPED_TRACE("display frame " + std::to_string(frames[i]));
     // The corners of the rectangle (80, 60) - (239, 179), away from the monster.
@@ -153,12 +153,12 @@ TEST_F(MovieRun, PicturesFillTheRectangleInTurnAndTheScriptGoesOnAfterTheMovie) 
 TEST_F(MovieRun, TheScriptWaitsForTheMovieToEnd) {
   TScriptBuilder b;
   PlayMovie(b, "Opening", 0, 0, 320, 240);
-  CopyVar(b, 2, kCounter).SetVar(4, 0, 1);
+  CopyVariable(b, 2, kFrameCounter).SetVar(4, 0, 1);
   SetScript(b);
   // Two seconds are 120 display frames: still playing at the end of frame 149.
   Run(kStart + 120);
   EXPECT_EQ(Var(4), 0) << "the script went on during the movie";
-  const int32_t before = Var(kCounter);
+  const int32_t before = Var(kFrameCounter);
   Run(kStart + 130);
   EXPECT_EQ(Var(4), 1) << "the script did not go on after the movie";
   EXPECT_EQ(Var(2), before) << "field frames passed during the movie";
@@ -184,7 +184,7 @@ TEST_F(MovieRun, RectanglesPartlyOrWhollyOffTheScreenDrawWhatFallsOnIt) {
     PlayMovie(b, "Opening", c.X, c.Y, c.W, c.H);
     b.SetVar(4, 0, 1);
     SetScript(b);
-    const std::vector<TScreen> shots = Shots({kStart + 15}, kStart + 125);
+    const std::vector<TMovieScreen> shots = Shots({kStart + 15}, kStart + 125);
     ASSERT_EQ(shots.size(), 1u);
     for (auto [x, y] : c.Movie) EXPECT_TRUE(Near(shots[0].At(x, y), kRed)) << x << ", " << y;
     for (auto [x, y] : c.Game) EXPECT_TRUE(Near(shots[0].At(x, y), kBlack)) << x << ", " << y;
@@ -198,7 +198,7 @@ TEST_F(MovieRun, FullScreenAndZoomKeysKeepTheMovieInItsGameRectangle) {
   PlayMovie(b, "Opening", 80, 60, 160, 120);
   b.SetVar(4, 0, 1);
   SetScript(b);
-  const std::vector<TScreen> shots = Shots({kStart + 45, kStart + 75}, kStart + 125, "50 F4\n70 F5\n100 F4\n");
+  const std::vector<TMovieScreen> shots = Shots({kStart + 45, kStart + 75}, kStart + 125, "50 F4\n70 F5\n100 F4\n");
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_TRUE(Near(shots[0].At(80, 60), kGreen));
   EXPECT_TRUE(Near(shots[0].At(79, 60), kBlack));
@@ -214,7 +214,7 @@ TEST_F(MovieRun, F12OrACloseDuringTheMovieStopsItAndTheScript) {
   SetScript(b);
   // F12 in the wait for frame 45 starts the game again: frame 50 is in the
   // black reset pause, not a red picture, and the script never went on.
-  const std::vector<TScreen> shots = Shots({kStart + 20}, 100, "45 F12\n");
+  const std::vector<TMovieScreen> shots = Shots({kStart + 20}, 100, "45 F12\n");
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_TRUE(Near(shots[0].At(160, 120), kBlack));
   EXPECT_EQ(Var(4), 0);

@@ -13,7 +13,6 @@
 
 namespace {
 
-const std::string kFixtures = KESTREL_FIXTURES "/audio/";
 
 std::vector<int16_t> Tone(int frames, int period = 50) {
   std::vector<int16_t> s(frames);
@@ -50,7 +49,7 @@ TEST_F(AudioFacade, TheFileContentPicksThePlayer) {
   EXPECT_TRUE(Audio->Wave()->Music().IsPlaying());
   EXPECT_TRUE(MusicPlaying());
 
-  ASSERT_TRUE(PlayMusic(kFixtures + "tone.mp3"));
+  ASSERT_TRUE(PlayMusic(kAudioFixtures + "tone.mp3"));
   EXPECT_FALSE(Audio->Wave()->Music().IsPlaying());
   EXPECT_TRUE(Audio->Mp3() && Audio->Mp3()->Playing());
 
@@ -175,7 +174,7 @@ TEST_F(AudioFacade, MidiMusicSoundsAndFollowsVolume) {
 }
 
 TEST_F(AudioFacade, Mp3MusicAlwaysLoops) {
-  ASSERT_TRUE(PlayMusic(kFixtures + "tone.mp3"));
+  ASSERT_TRUE(PlayMusic(kAudioFixtures + "tone.mp3"));
   EXPECT_FALSE(MusicLooped());
   ASSERT_TRUE(MusicTempo(200));  // the second-long tone ends after half a second
   Device.Pull(48000 * 3 / 4);
@@ -207,12 +206,21 @@ TEST(AudioFacadeAbsent, CallsFailQuietlyWithoutAudioOrDevice) {
 
 // ---- MP3 decoding against the reference command-line decoder ----
 
+TEST(Mp3Decoding, RejectsEmptyAndTruncatedFiles) {
+  const TBytes whole = ReadBytes(kAudioFixtures + "tone.mp3");
+  ASSERT_GT(whole.size(), 64u);
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{4}}) {
+    const TBytes part(whole.begin(), whole.begin() + size);
+    EXPECT_THROW(DecodeMp3(part), EPlatformError) << size;
+  }
+}
+
 TEST(Mp3Decoding, MatchesTheReferenceDecoderLoosely) {
-  const TPcmData pcm = DecodeMp3(ReadBytes(kFixtures + "tone.mp3"));
+  const TPcmData pcm = DecodeMp3(ReadBytes(kAudioFixtures + "tone.mp3"));
   EXPECT_EQ(pcm.Channels, 2);
   EXPECT_EQ(pcm.SampleRate, 16000);
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-      popen(("mpg123 -q -s --stereo '" + kFixtures + "tone.mp3' 2>/dev/null").c_str(), "r"), pclose);
+      popen(("mpg123 -q -s --stereo '" + kAudioFixtures + "tone.mp3' 2>/dev/null").c_str(), "r"), pclose);
   std::vector<int16_t> reference;
   if (pipe) {
     int16_t buffer[4096];

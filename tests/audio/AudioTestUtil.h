@@ -17,6 +17,10 @@
 
 using TBytes = std::vector<uint8_t>;
 
+#ifdef KESTREL_FIXTURES
+inline const std::string kAudioFixtures = KESTREL_FIXTURES "/audio/";
+#endif
+
 inline void Append(TBytes& out, std::initializer_list<uint8_t> bytes) { out.insert(out.end(), bytes); }
 inline void Append(TBytes& out, const TBytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 inline void Be32(TBytes& out, uint32_t v) { Append(out, {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); }

@@ -5,7 +5,6 @@
 
 namespace {
 
-const std::string kFixtures = KESTREL_FIXTURES "/audio/";
 
 TEST(WaveFile, RejectsBrokenFiles) {
   const TBytes data = {1, 0, 2, 0};
@@ -65,8 +64,8 @@ TEST(WaveFile, MsAdpcmDecodesLikeTheReferenceConverter) {
   struct TCase { const char* File; const char* Reference; size_t Frames; int Channels; };
   for (const TCase& c : {TCase{"tone_adpcm.wav", "tone_adpcm_sox.wav", 5512, 1},
                          TCase{"tone_stereo_adpcm.wav", "tone_stereo_adpcm_sox.wav", 2205, 2}}) {
-    const TBytes adpcm = ReadBytes(kFixtures + c.File);
-    const TBytes reference = ReadBytes(kFixtures + c.Reference);
+    const TBytes adpcm = ReadBytes(kAudioFixtures + c.File);
+    const TBytes reference = ReadBytes(kAudioFixtures + c.Reference);
     ASSERT_FALSE(adpcm.empty()) << c.File;
     const TWaveSound decoded = ParseWaveFile(adpcm.data(), adpcm.size());
     const TWaveSound expected = ParseWaveFile(reference.data(), reference.size());
@@ -79,7 +78,7 @@ TEST(WaveFile, MsAdpcmDecodesLikeTheReferenceConverter) {
 }
 
 TEST(WaveFile, RejectsAnAdpcmBlockWithABadPredictor) {
-  TBytes file = ReadBytes(kFixtures + "tone_adpcm.wav");
+  TBytes file = ReadBytes(kAudioFixtures + "tone_adpcm.wav");
   ASSERT_GT(file.size(), 100u);
   // The first byte of the data chunk is the predictor index of block 0.
   const std::string text(file.begin(), file.end());
@@ -87,6 +86,47 @@ TEST(WaveFile, RejectsAnAdpcmBlockWithABadPredictor) {
   ASSERT_NE(data, std::string::npos);
   file[data + 8] = 9;
   EXPECT_THROW(ParseWaveFile(file.data(), file.size()), EInvalidWaveFile);
+}
+
+TEST(WaveFile, AdpcmStepGrowthStaysBounded) {
+  // One block: an initial step of 32767 and nothing but the largest negative
+  // nibble, so the step triples every sample; the sound stays at the floor.
+  const TBytes file = ReadBytes(kAudioFixtures + "adpcm_step_overflow.wav");
+  ASSERT_EQ(file.size(), 334u);
+  const TWaveSound sound = ParseWaveFile(file.data(), file.size());
+  ASSERT_EQ(sound.Pcm->Samples.size(), 500u);
+  EXPECT_EQ(sound.Pcm->Samples[0], 0);
+  EXPECT_EQ(sound.Pcm->Samples[1], 0);
+  for (size_t i = 2; i < sound.Pcm->Samples.size(); ++i) ASSERT_EQ(sound.Pcm->Samples[i], -32768) << i;
+}
+
+TEST(WaveFile, AdpcmPredictionOfExtremeSamplesAndCoefficients) {
+  // Two stored samples of -32768 and both coefficients -32768: the predictor
+  // sum is 2^31, past a 32-bit integer, and the prediction clamps to the top.
+  struct TCase { int16_t Coef1, Coef2, Stored; uint8_t Nibbles; int16_t Expected; };
+  const TCase cases[] = {
+      {-32768, -32768, -32768, 0x00, 32767},
+      {32767, 32767, 32767, 0x77, 32767},
+      {32767, 32767, -32768, 0x00, -32768},
+      {256, 0, 100, 0x00, 100},  // the first coefficient pair copies the last sample
+  };
+  for (const TCase& c : cases) {
+    TBytes fmt = Fmt(2, 1, 8000, 4000, 8, 4);
+    Le16(fmt, 4);  // extension size
+    Le16(fmt, 4);  // samples per block: two stored, two coded
+    Le16(fmt, 1);  // one coefficient pair
+    Le16(fmt, static_cast<uint16_t>(c.Coef1));
+    Le16(fmt, static_cast<uint16_t>(c.Coef2));
+    TBytes block = {0};  // predictor 0
+    Le16(block, 16);     // step
+    Le16(block, static_cast<uint16_t>(c.Stored));
+    Le16(block, static_cast<uint16_t>(c.Stored));
+    block.push_back(c.Nibbles);
+    const TBytes file = Riff({Chunk("fmt ", fmt), Chunk("data", block)});
+    const TWaveSound sound = ParseWaveFile(file.data(), file.size());
+    ASSERT_EQ(sound.Pcm->Samples.size(), 4u) << c.Coef1;
+    EXPECT_EQ(sound.Pcm->Samples[2], c.Expected) << c.Coef1 << " " << c.Stored;
+  }
 }
 
 }  // namespace

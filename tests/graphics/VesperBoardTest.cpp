@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>((r << 11) | (g << 5) | b); }
-constexpr uint16_t kBackground = Rgb(0, 0, 31);
+constexpr uint16_t kBoardBackground = Rgb(0, 0, 31);
 
 // A 4 x 3 sheet whose index at (x, y) is 1 + x + 4y, except index 0 at (1, 1);
 // palette entry i is (8 i, 4 i, 2 i), so its colour is (i, i, i / 4).
@@ -28,7 +28,7 @@ struct TSheetFixture : ::testing::Test {
   // The board expected after drawing srcRect at (x, y): every board pixel whose
   // source falls inside both srcRect and the sheet shows that source pixel.
   std::vector<uint16_t> Expected(int x, int y, const TVesperRect& src, bool transparent) const {
-    std::vector<uint16_t> out(48, kBackground);
+    std::vector<uint16_t> out(48, kBoardBackground);
     for (int by = 0; by < 6; ++by)
       for (int bx = 0; bx < 8; ++bx) {
         const long sx = long(bx) - x + src.Left, sy = long(by) - y + src.Top;
@@ -88,7 +88,7 @@ TEST_F(TSheetFixture, OpacityBlendsEveryChannel) {
     Sheet.Opacity = k.Opacity;
     Board.Draw(0, 0, Sheet, {0, 0, 1, 1});
     EXPECT_EQ(Board.ScanLine(0)[0], k.Expected);
-    EXPECT_EQ(Board.ScanLine(0)[1], kBackground);
+    EXPECT_EQ(Board.ScanLine(0)[1], kBoardBackground);
   }
   // Green uses its own 6-bit field: (63 x 129 + 0) >> 8 = 31.
   Sheet.SetPaletteEntry(1, 0, 255, 0);
@@ -103,8 +103,8 @@ TEST_F(TSheetFixture, TransparentBlendLeavesIndexZeroUntouched) {
   Sheet.Transparent = true;
   Sheet.Opacity = 128;
   Board.Draw(0, 0, Sheet, Sheet.GetBounds());
-  EXPECT_EQ(Board.ScanLine(1)[1], kBackground);
-  EXPECT_NE(Board.ScanLine(1)[0], kBackground);
+  EXPECT_EQ(Board.ScanLine(1)[1], kBoardBackground);
+  EXPECT_NE(Board.ScanLine(1)[0], kBoardBackground);
 }
 
 TEST_F(TSheetFixture, DrawFollowsTheBoardBrightness) {
@@ -121,14 +121,14 @@ TEST_F(TSheetFixture, StretchDrawScalesAndClips) {
   EXPECT_EQ(Board.ScanLine(2)[2], Colour(3));
   EXPECT_EQ(Board.ScanLine(1)[3], Colour(4));
   EXPECT_EQ(Board.ScanLine(4)[4], Colour(8));
-  EXPECT_EQ(Board.ScanLine(0)[1], kBackground);
-  EXPECT_EQ(Board.ScanLine(5)[5], kBackground);
+  EXPECT_EQ(Board.ScanLine(0)[1], kBoardBackground);
+  EXPECT_EQ(Board.ScanLine(5)[5], kBoardBackground);
 
   // Halving: destination column i shows source column 2i.
   FillBackground();
   Board.StretchDraw({0, 0, 2, 3}, Sheet, {0, 0, 4, 3});
   EXPECT_EQ(Board.ScanLine(0)[1], Colour(3));
-  EXPECT_EQ(Board.ScanLine(0)[2], kBackground);
+  EXPECT_EQ(Board.ScanLine(0)[2], kBoardBackground);
 
   // Clipped on the left and the right: every visible column keeps the
   // column map of the unclipped rectangle.
@@ -163,7 +163,7 @@ TEST_F(TSheetFixture, StretchDrawIgnoresEmptyAndInvertedRectangles) {
   };
   for (const TCase& k : cases) {
     Board.StretchDraw(k.Dst, Sheet, k.Src);
-    EXPECT_EQ(Pixels(), std::vector<uint16_t>(48, kBackground))
+    EXPECT_EQ(Pixels(), std::vector<uint16_t>(48, kBoardBackground))
         << k.Dst.Left << "," << k.Dst.Top << "," << k.Dst.Right << "," << k.Dst.Bottom;
   }
 }
@@ -175,7 +175,7 @@ TEST_F(TSheetFixture, DrawZoomOnlyStretchesWhenTheZoomIsNotOne) {
   // (round(2.4999998), ...) to round(6.5000002) = 7: five columns wide.
   Board.DrawZoom(4.5, 3, Sheet, Sheet.GetBounds(), 2, 1.5, 1.0000001);
   EXPECT_EQ(Board.ScanLine(2)[6], Colour(Sheet.ScanLine(0)[3]));
-  EXPECT_EQ(Board.ScanLine(2)[7], kBackground);
+  EXPECT_EQ(Board.ScanLine(2)[7], kBoardBackground);
 }
 
 TEST_F(TSheetFixture, DrawRotateAtAngleZeroIsDraw) {
@@ -183,7 +183,7 @@ TEST_F(TSheetFixture, DrawRotateAtAngleZeroIsDraw) {
   EXPECT_EQ(Pixels(), Expected(3, 2, Sheet.GetBounds(), false));
   FillBackground();
   Board.DrawRotate(5, 3, Sheet, Sheet.GetBounds(), 2, 1, 0, 0.0);
-  EXPECT_EQ(Pixels(), std::vector<uint16_t>(48, kBackground)) << "zoom 0 draws nothing";
+  EXPECT_EQ(Pixels(), std::vector<uint16_t>(48, kBoardBackground)) << "zoom 0 draws nothing";
   // Zoom 2 at angle 0 from the pivot (0, 0): board (x, y) shows source (x / 2, y / 2).
   Board.DrawRotate(0, 0, Sheet, Sheet.GetBounds(), 0, 0, 0, 2.0);
   EXPECT_EQ(Board.ScanLine(0)[2], Colour(2));
@@ -203,7 +203,7 @@ TEST_F(TSheetFixture, DrawWave) {
   EXPECT_EQ(Pixels(), Expected(4, 2, Sheet.GetBounds(), false));
   FillBackground();
   Board.DrawWave(4, 3, Sheet, Sheet.GetBounds(), 2, 1, 2, 0, 64, 1.0);
-  EXPECT_EQ(Pixels(), std::vector<uint16_t>(48, kBackground)) << "period 0 draws nothing";
+  EXPECT_EQ(Pixels(), std::vector<uint16_t>(48, kBoardBackground)) << "period 0 draws nothing";
 }
 
 TEST(VesperBoard, SizePitchAndFillRect) {

@@ -10,19 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "ToolRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string RtpTool() {
-  if (const char* path = std::getenv("KESTREL_RTP_TOOL")) return path;
-  return std::string(KESTREL_BINARY_DIR) + "/kestrel-rtp";
-}
-
-int RunQuietly(const std::string& command) {
-  const int status = std::system((command + " >/dev/null 2>&1").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 uint32_t Big32(const std::vector<uint8_t>& b, size_t at) {
   return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
@@ -65,10 +57,10 @@ TIcon ReadIcon(const fs::path& path) {
 }
 
 TEST(DemoIcon, IsAnAlphaPngWithAClearSurroundAndAnOpaqueLantern) {
-  if (!fs::exists(RtpTool())) GTEST_SKIP() << "kestrel-rtp is not built at " << RtpTool();
+  if (!fs::exists(RtpToolPath())) GTEST_SKIP() << "kestrel-rtp is not built at " << RtpToolPath();
   const fs::path file = fs::path(testing::TempDir()) / "kestrel_icon_test.png";
   fs::remove(file);
-  ASSERT_EQ(RunQuietly(RtpTool() + " --icon " + file.string()), 0);
+  ASSERT_EQ(RunQuietly(RtpToolPath() + " --icon " + file.string()), 0);
   const TIcon icon = ReadIcon(file);
   EXPECT_EQ(icon.Width, 48u);
   EXPECT_EQ(icon.Height, 48u);
@@ -84,10 +76,10 @@ TEST(DemoIcon, IsAnAlphaPngWithAClearSurroundAndAnOpaqueLantern) {
 }
 
 TEST(DemoIcon, WrongArgumentsShowTheUsage) {
-  if (!fs::exists(RtpTool())) GTEST_SKIP() << "kestrel-rtp is not built at " << RtpTool();
-  EXPECT_EQ(RunQuietly(RtpTool()), 2);
-  EXPECT_EQ(RunQuietly(RtpTool() + " --icon"), 2);
-  EXPECT_EQ(RunQuietly(RtpTool() + " --icon /no/such/folder/icon.png"), 1);
+  if (!fs::exists(RtpToolPath())) GTEST_SKIP() << "kestrel-rtp is not built at " << RtpToolPath();
+  EXPECT_EQ(RunQuietly(RtpToolPath()), 2);
+  EXPECT_EQ(RunQuietly(RtpToolPath() + " --icon"), 2);
+  EXPECT_EQ(RunQuietly(RtpToolPath() + " --icon /no/such/folder/icon.png"), 1);
 }
 
 }  // namespace

@@ -22,33 +22,24 @@
 #include "files/MapUnit.h"
 #include "shell/Random.h"
 #include "world/MapGenerator.h"
+#include "ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string DataTool() {
-  if (const char* path = std::getenv("KESTREL_DATA_TOOL")) return path;
-  return std::string(KESTREL_BINARY_DIR) + "/kestrel-data";
-}
-
 fs::path DemoSources() { return fs::path(KESTREL_FIXTURES).parent_path().parent_path() / "demo"; }
-
-int RunQuietly(const std::string& command) {
-  const int status = std::system((command + " >/dev/null 2>&1").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Builds the demo once for the whole suite; the run-time package is the
 // build's own or one written by the package tool into the temp folder.
 class DemoTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!fs::exists(DataTool()) || !fs::exists(DemoSources() / "json")) return;
+    if (!fs::exists(DataToolPath()) || !fs::exists(DemoSources() / "json")) return;
     Game = fs::path(testing::TempDir()) / "kestrel_demo_game";
     fs::remove_all(Game);
     fs::create_directories(Game);
-    Built = RunQuietly((DemoSources() / "build_demo.sh").string() + " " + DataTool() + " " + Game.string()) == 0;
+    Built = RunQuietly((DemoSources() / "build_demo.sh").string() + " " + DataToolPath() + " " + Game.string()) == 0;
     Package = fs::path(KESTREL_BINARY_DIR) / "rtp";
     if (!fs::exists(Package / "ChipSet")) {
       const std::string rtpTool = std::string(KESTREL_BINARY_DIR) + "/kestrel-rtp";
@@ -58,8 +49,8 @@ class DemoTest : public testing::Test {
   }
 
   void SetUp() override {
-    if (Game.empty()) GTEST_SKIP() << "kestrel-data is not built at " << DataTool();
-    ASSERT_TRUE(Built) << "building the demo with " << DataTool() << " failed";
+    if (Game.empty()) GTEST_SKIP() << "kestrel-data is not built at " << DataToolPath();
+    ASSERT_TRUE(Built) << "building the demo with " << DataToolPath() << " failed";
   }
 
   static std::string Folder() { return Game.string() + "/"; }
@@ -111,7 +102,7 @@ class DemoTest : public testing::Test {
 
 TEST_F(DemoTest, CheckFindsNoProblems) {
   if (Package.empty()) GTEST_SKIP() << "no run-time package to check the resources against";
-  EXPECT_EQ(RunQuietly(DataTool() + " check " + Game.string() + " " + Package.string()), 0);
+  EXPECT_EQ(RunQuietly(DataToolPath() + " check " + Game.string() + " " + Package.string()), 0);
 }
 
 // Whether a hero may stand on the cell: the upper chip decides unless it is

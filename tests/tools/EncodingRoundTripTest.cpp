@@ -21,13 +21,10 @@
 #include "shell/GameFiles.h"
 #include "shell/TempFolder.h"
 #include "shell/TextEncoding.h"
+#include "ToolRun.h"
 
 namespace {
 
-std::string Tool() {
-  if (const char* path = std::getenv("KESTREL_DATA_TOOL")) return path;
-  return std::string(KESTREL_BINARY_DIR) + "/kestrel-data";
-}
 
 struct TGameText {
   int CodePage;
@@ -73,7 +70,7 @@ class EncodingRoundTrip : public testing::TestWithParam<TGameText> {
   // pictures this game lacks.
   std::string Run(const std::string& arguments) {
     const std::string out = Root.Path + "out.txt";
-    const int status = std::system((Tool() + " " + arguments + " >'" + out + "' 2>'" + Root.Path + "err.txt'").c_str());
+    const int status = std::system((DataToolPath() + " " + arguments + " >'" + out + "' 2>'" + Root.Path + "err.txt'").c_str());
     const int expected = arguments.rfind("check", 0) == 0 ? 1 : 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= expected) << arguments << "\n" << Root.Read("err.txt");
     return Root.Read("out.txt");
@@ -123,12 +120,12 @@ TEST(EncodingOption, NamesTheCodePageOfAFileOutsideItsGame) {
   unit.PanoramaName = cyrillic.FromUtf8("Небо");
   const std::string file = root.Write("lone/" + MapUnitFileName(1), Bytes(unit.WriteFile()));
   const std::string out = root.Path + "out.json";
-  ASSERT_EQ(std::system((Tool() + " dump --encoding 1251 '" + file + "' >'" + out + "'").c_str()), 0);
+  ASSERT_EQ(std::system((DataToolPath() + " dump --encoding 1251 '" + file + "' >'" + out + "'").c_str()), 0);
   EXPECT_NE(root.Read("out.json").find("\"PanoramaName\": \"Небо\""), std::string::npos) << root.Read("out.json");
-  EXPECT_NE(std::system((Tool() + " dump --encoding Klingon '" + file + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(std::system((DataToolPath() + " dump --encoding Klingon '" + file + "' >/dev/null 2>&1").c_str()), 0);
   // A document naming an unknown code page is refused.
   root.Write("bad.json", R"({"$file": "QelMapUnit", "$encoding": "Klingon", "Map": {}})");
-  EXPECT_NE(std::system((Tool() + " build '" + root.Path + "bad.json' '" + root.Path + "bad.bin' 2>/dev/null").c_str()), 0);
+  EXPECT_NE(std::system((DataToolPath() + " build '" + root.Path + "bad.json' '" + root.Path + "bad.bin' 2>/dev/null").c_str()), 0);
 }
 
 }  // namespace

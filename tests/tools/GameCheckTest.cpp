@@ -16,15 +16,11 @@
 #include "format/DataFile.h"
 #include "format/StreamUtils.h"
 #include "tools/OneMapTree.h"
+#include "ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Tool() {
-  if (const char* path = std::getenv("KESTREL_DATA_TOOL")) return path;
-  return std::string(KESTREL_BINARY_DIR) + "/kestrel-data";
-}
 
 struct TCheckRun {
   int ExitCode;
@@ -33,9 +29,9 @@ struct TCheckRun {
 };
 
 TCheckRun Check(const std::string& arguments) {
-  EXPECT_TRUE(fs::exists(Tool())) << "the kestrel-data executable is not built at " << Tool();
+  EXPECT_TRUE(fs::exists(DataToolPath())) << "the kestrel-data executable is not built at " << DataToolPath();
   const std::string outPath = testing::TempDir() + "kestrel_check_out.txt";
-  const int status = std::system((Tool() + " check " + arguments + " >" + outPath + " 2>&1").c_str());
+  const int status = std::system((DataToolPath() + " check " + arguments + " >" + outPath + " 2>&1").c_str());
   std::ifstream in(outPath);
   std::vector<std::string> lines;
   std::string encoding;

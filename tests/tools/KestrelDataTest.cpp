@@ -15,15 +15,11 @@
 #include "files/MapUnit.h"
 #include "format/DataFile.h"
 #include "format/StreamUtils.h"
+#include "ToolRun.h"
 
 namespace {
 
 using TBytes = std::vector<uint8_t>;
-
-std::string ToolPath() {
-  if (const char* path = std::getenv("KESTREL_DATA_TOOL")) return path;
-  return std::string(KESTREL_BINARY_DIR) + "/kestrel-data";
-}
 
 std::string TempPath(const std::string& name) { return testing::TempDir() + "kestrel_data_" + name; }
 
@@ -33,13 +29,13 @@ struct TRun {
 };
 
 TRun RunTool(const std::string& arguments) {
-  if (std::FILE* tool = std::fopen(ToolPath().c_str(), "rb")) {
+  if (std::FILE* tool = std::fopen(DataToolPath().c_str(), "rb")) {
     std::fclose(tool);
   } else {
-    ADD_FAILURE() << "the kestrel-data executable is not built at " << ToolPath();
+    ADD_FAILURE() << "the kestrel-data executable is not built at " << DataToolPath();
   }
   const std::string outPath = TempPath("stdout.txt");
-  const std::string command = ToolPath() + " " + arguments + " >" + outPath + " 2>&1";
+  const std::string command = DataToolPath() + " " + arguments + " >" + outPath + " 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(outPath);
   std::stringstream text;
@@ -81,7 +77,7 @@ std::string RoundTrip(const std::string& name, const TBytes& bytes, const char* 
   const std::string back = TempPath(name + ".back");
   {
     // The dump goes to stdout; warnings go to stderr, which Run merges, so dump again cleanly.
-    const std::string command = ToolPath() + " " + dumpArguments + " >" + json + " 2>/dev/null";
+    const std::string command = DataToolPath() + " " + dumpArguments + " >" + json + " 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
   const TRun build = RunTool("build " + json + " " + back);

@@ -19,26 +19,23 @@
 #include "graphics/ImageFile.h"
 #include "shell/GameFiles.h"
 #include "tools/OneMapTree.h"
+#include "ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Tool() {
-  if (const char* path = std::getenv("KESTREL_DATA_TOOL")) return path;
-  return std::string(KESTREL_BINARY_DIR) + "/kestrel-data";
-}
 
 fs::path FieldPicture() { return fs::path(KESTREL_BINARY_DIR) / "rtp" / "ChipSet" / "Field.png"; }
 
-struct TRun {
+struct TPreviewRun {
   int ExitCode;
   std::string Output;
 };
 
-TRun RunTool(const std::string& arguments) {
+TPreviewRun RunPreviewTool(const std::string& arguments) {
   const std::string outPath = testing::TempDir() + "kestrel_preview_out.txt";
-  const int status = std::system((Tool() + " " + arguments + " >" + outPath + " 2>&1").c_str());
+  const int status = std::system((DataToolPath() + " " + arguments + " >" + outPath + " 2>&1").c_str());
   std::ifstream in(outPath);
   std::stringstream text;
   text << in.rdbuf();
@@ -65,7 +62,7 @@ class PreviewMapTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(FieldPicture())) GTEST_SKIP() << "no run-time package tileset at " << FieldPicture();
-    ASSERT_TRUE(fs::exists(Tool())) << "the kestrel-data executable is not built at " << Tool();
+    ASSERT_TRUE(fs::exists(DataToolPath())) << "the kestrel-data executable is not built at " << DataToolPath();
     Game = fs::path(testing::TempDir()) / "kestrel_preview_game";
     fs::remove_all(Game);
     fs::create_directories(Game / "ChipSet");
@@ -108,7 +105,7 @@ class PreviewMapTest : public testing::Test {
 TEST_F(PreviewMapTest, EachLayoutMatchesItsCheckedPicture) {
   for (int mode = 0; mode <= 3; ++mode) {
     const std::string name = "preview_mode" + std::to_string(mode) + ".png";
-    const TRun run = RunTool("preview-map " + Game.string() + " 1 --seed 3 " + Out(name) + " --hero 3,4 --mode " +
+    const TPreviewRun run = RunPreviewTool("preview-map " + Game.string() + " 1 --seed 3 " + Out(name) + " --hero 3,4 --mode " +
                              std::to_string(mode));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const fs::path golden = fs::path(KESTREL_FIXTURES) / "tools" / name;
@@ -128,7 +125,7 @@ TEST_F(PreviewMapTest, EachLayoutMatchesItsCheckedPicture) {
 
 TEST_F(PreviewMapTest, TheSameSeedDrawsTheSamePictureAndAnotherSeedAnother) {
   for (const char* name : {"a.png", "b.png", "c.png"})
-    ASSERT_EQ(RunTool("preview-map " + Game.string() + " 1 --seed " + (name[0] == 'c' ? "4 " : "3 ") + Out(name)).ExitCode, 0);
+    ASSERT_EQ(RunPreviewTool("preview-map " + Game.string() + " 1 --seed " + (name[0] == 'c' ? "4 " : "3 ") + Out(name)).ExitCode, 0);
   TDecodedImage a, b, c;
   LoadImageFile(a, Out("a.png"));
   LoadImageFile(b, Out("b.png"));
@@ -138,7 +135,7 @@ TEST_F(PreviewMapTest, TheSameSeedDrawsTheSamePictureAndAnotherSeedAnother) {
 }
 
 TEST_F(PreviewMapTest, StoredLayersAreDrawnAsStored) {
-  ASSERT_EQ(RunTool("preview-map " + Game.string() + " 1 --stored " + Out("stored.png")).ExitCode, 0);
+  ASSERT_EQ(RunPreviewTool("preview-map " + Game.string() + " 1 --stored " + Out("stored.png")).ExitCode, 0);
   TDecodedImage drawn, chips;
   LoadImageFile(drawn, Out("stored.png"));
   LoadImageFile(chips, FieldPicture().string());
@@ -167,7 +164,7 @@ TEST_F(PreviewMapTest, BadCommandsAndMissingMapsFail) {
       {"9 --seed 1 out.png", 2, "cannot be opened"},  // no such map unit
   };
   for (const TCase& c : cases) {
-    const TRun run = RunTool("preview-map " + Game.string() + " " + c.Arguments);
+    const TPreviewRun run = RunPreviewTool("preview-map " + Game.string() + " " + c.Arguments);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Arguments;
     EXPECT_NE(run.Output.find(c.Says), std::string::npos) << c.Arguments << ": " << run.Output;
   }

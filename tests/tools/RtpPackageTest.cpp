@@ -16,15 +16,11 @@
 #include "database/DataBase.h"
 #include "audio/WaveFile.h"
 #include "graphics/ImageFile.h"
+#include "ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ToolPath() {
-  if (const char* path = std::getenv("KESTREL_RTP_TOOL")) return path;
-  return std::string(KESTREL_BINARY_DIR) + "/kestrel-rtp";
-}
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,10 +33,10 @@ class RtpPackage : public testing::Test {
   static void SetUpTestSuite() {
     Root = fs::path(testing::TempDir()) / "kestrel_rtp_a";
     fs::remove_all(Root);
-    const std::string command = ToolPath() + " " + Root.string() + " >/dev/null 2>&1";
+    const std::string command = RtpToolPath() + " " + Root.string() + " >/dev/null 2>&1";
     ExitCode = std::system(command.c_str());
   }
-  void SetUp() override { ASSERT_EQ(ExitCode, 0) << "kestrel-rtp failed to run: " << ToolPath(); }
+  void SetUp() override { ASSERT_EQ(ExitCode, 0) << "kestrel-rtp failed to run: " << RtpToolPath(); }
 
   static TDecodedImage Picture(const std::string& relative) {
     TDecodedImage image;
@@ -317,7 +313,7 @@ TEST_F(RtpPackage, MusicLoopsAtItsMarker) {
 TEST_F(RtpPackage, TwoRunsWriteTheSameBytes) {
   const fs::path second = fs::path(testing::TempDir()) / "kestrel_rtp_b";
   fs::remove_all(second);
-  ASSERT_EQ(std::system((ToolPath() + " " + second.string() + " >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system((RtpToolPath() + " " + second.string() + " >/dev/null 2>&1").c_str()), 0);
   std::map<std::string, std::vector<uint8_t>> a, b;
   for (const auto& e : fs::recursive_directory_iterator(Root))
     if (e.is_regular_file()) a[fs::relative(e.path(), Root).string()] = ReadBytes(e.path());

@@ -57,7 +57,7 @@ TEST_F(CharacterTest, SpeedsAndFrequenciesFromOutsideAreClamped) {
 
 // --- Passability ---------------------------------------------------------------
 
-struct TPassCase {
+struct TCharacterPassCase {
   const char* Name;
   uint16_t OriginLower;
   uint16_t TargetLower;
@@ -67,10 +67,10 @@ struct TPassCase {
   bool Moves;
 };
 
-class CharacterPassability : public CharacterTest, public ::testing::WithParamInterface<TPassCase> {};
+class CharacterPassability : public CharacterTest, public ::testing::WithParamInterface<TCharacterPassCase> {};
 
 TEST_P(CharacterPassability, FollowsTheTilesetFlags) {
-  const TPassCase& c = GetParam();
+  const TCharacterPassCase& c = GetParam();
   const int32_t tx = 2 + (c.Direction == 1 ? 1 : c.Direction == 3 ? -1 : 0);
   const int32_t ty = 2 + (c.Direction == 2 ? 1 : c.Direction == 0 ? -1 : 0);
   SetLower(2, 2, c.OriginLower);
@@ -85,18 +85,18 @@ TEST_P(CharacterPassability, FollowsTheTilesetFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, CharacterPassability,
-    ::testing::Values(TPassCase{"open", kFloorTile, kFloorTile, kOpenUpper, 1, false, true},
-                      TPassCase{"rock", kFloorTile, kRockTile, kOpenUpper, 1, false, false},
-                      TPassCase{"upper block", kFloorTile, kFloorTile, kBlockUpper, 3, false, false},
-                      TPassCase{"leave a down-only cell sideways", kDownOnlyTile, kFloorTile, kOpenUpper, 1, false,
+    ::testing::Values(TCharacterPassCase{"open", kFloorTile, kFloorTile, kOpenUpper, 1, false, true},
+                      TCharacterPassCase{"rock", kFloorTile, kRockTile, kOpenUpper, 1, false, false},
+                      TCharacterPassCase{"upper block", kFloorTile, kFloorTile, kBlockUpper, 3, false, false},
+                      TCharacterPassCase{"leave a down-only cell sideways", kDownOnlyTile, kFloorTile, kOpenUpper, 1, false,
                                 false},
-                      TPassCase{"leave a down-only cell downward", kDownOnlyTile, kFloorTile, kOpenUpper, 2, false,
+                      TCharacterPassCase{"leave a down-only cell downward", kDownOnlyTile, kFloorTile, kOpenUpper, 2, false,
                                 true},
-                      TPassCase{"enter a down-only cell from below", kFloorTile, kDownOnlyTile, kOpenUpper, 0, false,
+                      TCharacterPassCase{"enter a down-only cell from below", kFloorTile, kDownOnlyTile, kOpenUpper, 0, false,
                                 true},
-                      TPassCase{"enter a down-only cell from above", kFloorTile, kDownOnlyTile, kOpenUpper, 2, false,
+                      TCharacterPassCase{"enter a down-only cell from above", kFloorTile, kDownOnlyTile, kOpenUpper, 2, false,
                                 false},
-                      TPassCase{"through mode passes rock", kFloorTile, kRockTile, kBlockUpper, 1, true, true}));
+                      TCharacterPassCase{"through mode passes rock", kFloorTile, kRockTile, kBlockUpper, 1, true, true}));
 
 TEST_F(CharacterTest, MapEdgesBlockUnlessTheAxisLoops) {
   Hero.X = 0;

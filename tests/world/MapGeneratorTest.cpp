@@ -170,7 +170,7 @@ TEST(MapGeneratorShapeCell, ShapingOnceMatchesWritingEachCellInTurn) {
 // --- Generation -----------------------------------------------------------
 
 // Tiles of the generation tileset.
-constexpr uint16_t kRock = 4000;      // terrain kind 6, closed
+constexpr uint16_t kGenRock = 4000;      // terrain kind 6, closed
 constexpr uint16_t kFace = 4050;      // kind 7, closed
 constexpr uint16_t kWallTop = 4100;   // kind 8, closed
 constexpr uint16_t kGround = 4150;    // kind 9, open
@@ -225,7 +225,7 @@ TQelMap GeneratedMap(int32_t mode, const TSetting& setting, TSize size) {
   map.GeneratorWidePassages = setting.Wide;
   map.GeneratorTallWalls = setting.Tall;
   map.GeneratorClosedBorder = setting.Closed;
-  map.GeneratorTiles = {kRock,      kFace,     kWallTop,      kGround,       kGroundA,      kGroundB,
+  map.GeneratorTiles = {kGenRock,      kFace,     kWallTop,      kGround,       kGroundA,      kGroundB,
                         kStone,     kStone + 1, kStone + 2,   kStone + 3,    kFlowers,      kFlowers + 1,
                         kFlowers + 2, kFlowers + 3, kCrate,    kCrate + 1,    kCrate + 2,    kCrate + 3};
   const TQelMapCell cells[] = {{2, 2}, {size.W - 3, size.H - 3}, {size.W / 2, 1}};
@@ -335,7 +335,7 @@ TEST(MapGeneratorPoints, EventsVehiclesAndHeroMakeThePointList) {
   }
   // The border is closed, but the hero's cell on it is floor.
   EXPECT_EQ(TQelMapGenerator::Kind(map.LowerLayer.Tile(0, 7)), TQelMapGenerator::Kind(kGround));
-  EXPECT_EQ(TQelMapGenerator::Kind(map.LowerLayer.Tile(0, 3)), TQelMapGenerator::Kind(kRock));
+  EXPECT_EQ(TQelMapGenerator::Kind(map.LowerLayer.Tile(0, 3)), TQelMapGenerator::Kind(kGenRock));
 }
 
 // Floor only around the points (a mode without a layout): two points one
@@ -347,7 +347,7 @@ TEST(MapGeneratorWalls, RockBetweenTwoFloorsBecomesFloorOrWall) {
     int32_t LowerY;                   // the second point; the first is at (5, 2)
     std::vector<uint16_t> Column;     // the tiles' kinds at x = 5 from row 4 down
   };
-  const int32_t rock = TQelMapGenerator::Kind(kRock), face = TQelMapGenerator::Kind(kFace),
+  const int32_t rock = TQelMapGenerator::Kind(kGenRock), face = TQelMapGenerator::Kind(kFace),
                 top = TQelMapGenerator::Kind(kWallTop), ground = TQelMapGenerator::Kind(kGround);
   const auto k = [](int32_t kind) { return static_cast<uint16_t>(kind); };
   const TCase cases[] = {

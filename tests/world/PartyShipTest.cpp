@@ -75,13 +75,13 @@ class PartyShip : public ::testing::Test {
   TQelgShip Boat{TQelgShip::kBoat}, Ship{TQelgShip::kShip}, Airship{TQelgShip::kAirship};
 };
 
-struct TPassCase {
+struct TShipPassCase {
   int32_t Kind;
   int32_t ToX;
   bool Open;
 };
 
-class PartyShipPass : public PartyShip, public ::testing::WithParamInterface<TPassCase> {};
+class PartyShipPass : public PartyShip, public ::testing::WithParamInterface<TShipPassCase> {};
 
 TEST_P(PartyShipPass, TerrainAndOpenWaterDecide) {
   TQelgShip* vehicle = Cast.Vehicles[static_cast<size_t>(GetParam().Kind - 1)];
@@ -89,11 +89,11 @@ TEST_P(PartyShipPass, TerrainAndOpenWaterDecide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, PartyShipPass,
-                         ::testing::Values(TPassCase{1, 1, true}, TPassCase{2, 1, true}, TPassCase{3, 1, true},
-                                           TPassCase{1, 2, true}, TPassCase{2, 2, false},   // shoal
-                                           TPassCase{1, 3, false}, TPassCase{3, 3, true},   // land
-                                           TPassCase{1, 4, false}, TPassCase{3, 4, true},   // no star above
-                                           TPassCase{3, 6, false}, TPassCase{1, -1, false}  // off the map
+                         ::testing::Values(TShipPassCase{1, 1, true}, TShipPassCase{2, 1, true}, TShipPassCase{3, 1, true},
+                                           TShipPassCase{1, 2, true}, TShipPassCase{2, 2, false},   // shoal
+                                           TShipPassCase{1, 3, false}, TShipPassCase{3, 3, true},   // land
+                                           TShipPassCase{1, 4, false}, TShipPassCase{3, 4, true},   // no star above
+                                           TShipPassCase{3, 6, false}, TShipPassCase{1, -1, false}  // off the map
                                            ));
 
 TEST_F(PartyShip, ResetGivesSpeedsFacingAndTheDatabaseSprite) {

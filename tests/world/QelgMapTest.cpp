@@ -66,7 +66,7 @@ class QelgMapTest : public ::testing::Test {
   TFakeCharacter Hero;
 };
 
-struct TPassCase {
+struct TMapPassCase {
   const char* Name;
   uint16_t Lower;
   uint16_t Upper;
@@ -74,41 +74,41 @@ struct TPassCase {
   bool Open;
 };
 
-class QelgMapPassability : public QelgMapTest, public ::testing::WithParamInterface<TPassCase> {};
+class QelgMapPassability : public QelgMapTest, public ::testing::WithParamInterface<TMapPassCase> {};
 
 TEST_P(QelgMapPassability, FollowsTheFlagsOfBothLayers) {
-  const TPassCase& c = GetParam();
+  const TMapPassCase& c = GetParam();
   SetCell(2, 2, c.Lower, c.Upper);
   EXPECT_EQ(Map.TileAllows(2, 2, c.Direction, 0), c.Open) << c.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, QelgMapPassability,
-    ::testing::Values(TPassCase{"floor any", kFloor, kEmpty, kDirAny, true},
-                      TPassCase{"floor left", kFloor, kEmpty, kDirLeft, true},
+    ::testing::Values(TMapPassCase{"floor any", kFloor, kEmpty, kDirAny, true},
+                      TMapPassCase{"floor left", kFloor, kEmpty, kDirLeft, true},
                       // Without the star bit the upper tile alone decides.
-                      TPassCase{"rock under open upper", kRock, kEmpty, kDirUp, true},
-                      TPassCase{"blocking upper any", kFloor, kBlock, kDirAny, false},
-                      TPassCase{"blocking upper down", kFloor, kBlock, kDirDown, false},
-                      TPassCase{"one-way down", kFloor, kOneWay, kDirDown, true},
-                      TPassCase{"one-way up", kFloor, kOneWay, kDirUp, true},
-                      TPassCase{"one-way left", kFloor, kOneWay, kDirLeft, false},
-                      TPassCase{"one-way right", kFloor, kOneWay, kDirRight, false},
-                      TPassCase{"one-way any", kFloor, kOneWay, kDirAny, true},
-                      TPassCase{"star over floor", kFloor, kStar, kDirRight, true},
-                      TPassCase{"star over rock any", kRock, kStar, kDirAny, false},
-                      TPassCase{"star over rock down", kRock, kStar, kDirDown, false},
-                      TPassCase{"star over down-only down", kDownOnly, kStar, kDirDown, true},
-                      TPassCase{"star over down-only left", kDownOnly, kStar, kDirLeft, false},
-                      TPassCase{"star over down-only any", kDownOnly, kStar, kDirAny, true},
-                      TPassCase{"star over wall shape 20 any", kWallShape20, kStar, kDirAny, true},
-                      TPassCase{"star over wall shape 20 left", kWallShape20, kStar, kDirLeft, true},
-                      TPassCase{"star over wall shape 0 any", kWallShape0, kStar, kDirAny, false},
-                      TPassCase{"star over wall shape 0 up", kWallShape0, kStar, kDirUp, false},
-                      TPassCase{"counter", kFloor, kCounter, kDirAny, false},
-                      TPassCase{"direction 5", kFloor, kEmpty, 5, false},
-                      TPassCase{"direction 8", kFloor, kEmpty, 8, false},
-                      TPassCase{"direction -1", kFloor, kEmpty, -1, false}));
+                      TMapPassCase{"rock under open upper", kRock, kEmpty, kDirUp, true},
+                      TMapPassCase{"blocking upper any", kFloor, kBlock, kDirAny, false},
+                      TMapPassCase{"blocking upper down", kFloor, kBlock, kDirDown, false},
+                      TMapPassCase{"one-way down", kFloor, kOneWay, kDirDown, true},
+                      TMapPassCase{"one-way up", kFloor, kOneWay, kDirUp, true},
+                      TMapPassCase{"one-way left", kFloor, kOneWay, kDirLeft, false},
+                      TMapPassCase{"one-way right", kFloor, kOneWay, kDirRight, false},
+                      TMapPassCase{"one-way any", kFloor, kOneWay, kDirAny, true},
+                      TMapPassCase{"star over floor", kFloor, kStar, kDirRight, true},
+                      TMapPassCase{"star over rock any", kRock, kStar, kDirAny, false},
+                      TMapPassCase{"star over rock down", kRock, kStar, kDirDown, false},
+                      TMapPassCase{"star over down-only down", kDownOnly, kStar, kDirDown, true},
+                      TMapPassCase{"star over down-only left", kDownOnly, kStar, kDirLeft, false},
+                      TMapPassCase{"star over down-only any", kDownOnly, kStar, kDirAny, true},
+                      TMapPassCase{"star over wall shape 20 any", kWallShape20, kStar, kDirAny, true},
+                      TMapPassCase{"star over wall shape 20 left", kWallShape20, kStar, kDirLeft, true},
+                      TMapPassCase{"star over wall shape 0 any", kWallShape0, kStar, kDirAny, false},
+                      TMapPassCase{"star over wall shape 0 up", kWallShape0, kStar, kDirUp, false},
+                      TMapPassCase{"counter", kFloor, kCounter, kDirAny, false},
+                      TMapPassCase{"direction 5", kFloor, kEmpty, 5, false},
+                      TMapPassCase{"direction 8", kFloor, kEmpty, 8, false},
+                      TMapPassCase{"direction -1", kFloor, kEmpty, -1, false}));
 
 TEST_F(QelgMapTest, CounterBitIsReported) {
   SetCell(1, 1, kFloor, kCounter);
