@@ -151,7 +151,7 @@ void WireWindows(TGameSession& session) {
 // left; the interpreter that called it is then unwound to the loop.
 void WireScriptScenes(TGameSession& session) {
   SetScriptScenes(&session.Services->ScriptScenes);
-  SetSceneCalls(&session.Services->Unprovided.SceneCalls);
+  SetSceneCalls(&session.Services->SceneCalls);
 }
 
 // Main window first shown: the long-lived objects in their fixed order.
@@ -278,6 +278,12 @@ void CreateGameObjects(TGameSession& session) {
   session.Scenes->Field.AttachEventPass(&session.Services->Unprovided.EventPass);
   session.Scenes->Field.AttachBattle(&session.Scenes->Battle);
   session.Scenes->Title.AttachNewGame(&session.Services->NewGame);
+  // The title starts games and opens the load screen; both fade the field in.
+  // Test play and scripted runs (unless --title asks for it) go without the menu.
+  TGameScenes& scenes = *session.Scenes;
+  scenes.Title.Attach(&scenes.Field, &scenes.SaveFile);
+  scenes.Title.ShowsMenu = !TestPlayMode() && (!session.CommandLine.Headless || session.CommandLine.Title);
+  scenes.SaveFile.AttachField(&scenes.Field);
   SetHeroScreenPosition(&session.Services->Unprovided.HeroPosition);
   session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Loop, *session.Input, *session.System);
   SetSceneHost(session.SceneHost.get());

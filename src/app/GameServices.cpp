@@ -17,6 +17,7 @@
 #include "script/ScriptAccess.h"
 #include "script/Scripter.h"
 #include "shell/SceneHost.h"
+#include "shell/SceneNumbers.h"
 #include "shell/Singletons.h"
 #include "windows/MessageWindow.h"
 #include "windows/WindowsAccess.h"
@@ -197,6 +198,12 @@ void TGameSaveWorld::StartNewGame(const TQelMapStartPosition& start) {
 
 void TGameNewGame::NewGame() { Session.SaveData->NewGame(); }
 
+bool TGameSceneCalls::HasScene(uint8_t sceneNumber) {
+  return sceneNumber == snSaveFile || StandIns.HasScene(sceneNumber);
+}
+
+void TGameSceneCalls::SetUpSaveFile(bool saveMode) { Session.Scenes->SaveFile.SetUp(saveMode, false); }
+
 void TGameLayerGenerator::GenerateLayers(TQelMap& unit) {
   const TQelgMap& map = *Session.WorldMap;
   TQelChipSetGraphic& chips = Session.Scenes->Field.ChipSet();
@@ -216,6 +223,7 @@ TGameServices::TGameServices(TGameSession& session)
       SaveWorld(session),
       NewGame(session),
       LayerGenerator(session),
+      SceneCalls(session, Unprovided.SceneCalls),
       Session(session) {}
 
 void TGameServices::CheckRegistered() const {

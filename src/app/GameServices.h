@@ -125,6 +125,21 @@ class TGameNewGame final : public TQelNewGameStarter {
   TGameSession& Session;
 };
 
+// The scenes the event commands call: the save/load scene; the shop and the
+// name entry go to their stand-ins.
+class TGameSceneCalls final : public TQelgSceneCalls {
+ public:
+  TGameSceneCalls(TGameSession& session, TQelgSceneCalls& standIns) : Session(session), StandIns(standIns) {}
+  bool HasScene(uint8_t sceneNumber) override;
+  void SetUpShop(const TQelgShopSetup& setup) override { StandIns.SetUpShop(setup); }
+  void SetUpNameEntry(const TQelgNameEntrySetup& setup) override { StandIns.SetUpNameEntry(setup); }
+  void SetUpSaveFile(bool saveMode) override;
+
+ private:
+  TGameSession& Session;
+  TQelgSceneCalls& StandIns;
+};
+
 // The generated maps' layers, built around the hero with the program's
 // random generator and the joins of the map's tileset picture.
 class TGameLayerGenerator final : public TQelgMapLayerGenerator {
@@ -159,6 +174,7 @@ class TGameServices {
   TGameNewGame NewGame;
   TGameLayerGenerator LayerGenerator;
   TUnprovidedServices Unprovided;
+  TGameSceneCalls SceneCalls;
 
  private:
   TGameSession& Session;

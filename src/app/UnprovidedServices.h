@@ -48,11 +48,12 @@ class TUnprovidedEventPass final : public TFieldEventPass {
   void UpdateMapEvents() override {}
 };
 
-// The shop, name-entry and save/load scenes are stand-ins: the commands that
-// call them go on as after leaving at once.
+// The shop and name-entry scenes are stand-ins: the commands that call them
+// go on as after leaving at once. The save/load scene is the application's
+// (TGameSceneCalls), which hands the other two to this one.
 class TUnprovidedSceneCalls final : public TQelgSceneCalls {
  public:
-  static constexpr const char* kMissing = "shop, name-entry and save/load scenes";
+  static constexpr const char* kMissing = "shop and name-entry scenes";
   bool HasScene(uint8_t) override { return false; }
   void SetUpShop(const TQelgShopSetup&) override {}
   void SetUpNameEntry(const TQelgNameEntrySetup&) override {}

@@ -1,7 +1,8 @@
-// The game-over screen. Not built yet: the scene shows a black screen and
-// does nothing in its update.
+// The game-over screen: the game-over picture fades in, and a key fades it
+// out and resets the game back to the title.
 #pragma once
 
+#include "graphics/VesperSheet.h"
 #include "shell/QelScene.h"
 
 class TQelGameOverScene : public TQelScene {
@@ -10,4 +11,7 @@ class TQelGameOverScene : public TQelScene {
   void Draw() override;
   // Advances the scene by one frame.
   void Update();
+
+  bool Entered = false;
+  TVesperSheet Picture;
 };

@@ -67,6 +67,7 @@ const std::map<std::string, TOption>& Options() {
       {"--save-on-exit", {true, [](TCommandLine& c, const std::string& v) { c.SaveOnExit = ParseNumber<int>("--save-on-exit", v, 1, 15); }}},
       {"--dump-state", {true, [](TCommandLine& c, const std::string& v) { c.DumpState = NotEmpty("--dump-state", v); }}},
       {"--load-slot", {true, [](TCommandLine& c, const std::string& v) { c.LoadSlot = ParseNumber<int>("--load-slot", v, 1, 15); }}},
+      {"--title", {false, [](TCommandLine& c, const std::string&) { c.Title = true; }}},
       {"--help", {false, [](TCommandLine& c, const std::string&) { c.Help = true; }}},
       {"--version", {false, [](TCommandLine& c, const std::string&) { c.Version = true; }}},
   };
@@ -176,6 +177,8 @@ std::string CommandLineHelp(const std::string& programName) {
          "  --save-on-exit SLOT    save the game to slot 1-15 when the run ends\n"
          "  --dump-state FILE      write the game state to FILE when the run ends\n"
          "  --load-slot SLOT       start from save slot 1-15 instead of the title\n"
+         "  --title                headless: show the title screen's menu instead of\n"
+         "                         starting a new game at once\n"
          "  --help                 show this help and exit\n"
          "  --version              show the version and exit\n"
          "\n"

@@ -38,6 +38,7 @@ struct TCommandLine {
   std::string Encoding;  // --encoding: the game's code page (a known name), empty for the ini or detection
   int SaveOnExit = 0;  // 0 = none, else 1..15
   std::string DumpState;
+  bool Title = false;  // headless: the title screen's menu instead of a new game at once
   int LoadSlot = 0;  // 0 = start at the title, else the slot to continue from
   bool Help = false;
   bool Version = false;

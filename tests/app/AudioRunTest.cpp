@@ -2,6 +2,7 @@
 // plays a MIDI song, a wave effect and MP3 music and then fades the music
 // out, run headless with its output written to a wave file. The file is
 // checked for sound where each piece plays and for silence after the fade.
+#include "../TitleFrames.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -124,10 +125,11 @@ class AudioRun : public ::testing::Test {
     const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) + "/kestrel' --headless --game-folder '" +
                                 Game + "' --frames " + std::to_string(frames) + " --save-on-exit 1 --audio-out '" + out + "' >'" +
                                 Root.Path + "stdout.txt' 2>'" + Root.Path + "stderr.txt' </dev/null";
-    const int status = std::system(command.c_str());
+    const int status = std::system(TitleShifted(command).c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Root.Read("stderr.txt");
     Output = ReadOutput(out);
-    ASSERT_EQ(Output.size(), static_cast<size_t>(frames) * kFrameSamples);
+    // The title's sequence before the field is silent and counts too.
+    ASSERT_EQ(Output.size(), static_cast<size_t>(frames + kTitleFrames) * kFrameSamples);
     // Everything is timed from the start of the frame of the first sound.
     size_t first = 0;
     while (first < Output.size() && std::fabs(Output[first]) < kSilence) ++first;
@@ -258,8 +260,8 @@ TEST_F(AudioRun, TheMovieSoundTrackPlaysInTime) {
   for (double scene : {0.0, 0.5, 1.0, 1.5}) EXPECT_GT(Peak(scene, scene + 0.05), 0.05f) << "the sound at " << scene;
   EXPECT_LT(Peak(2.0, 3.0), kSilence) << "silence after the movie";
   EXPECT_LT(LastSound(), 2.0);
-  // It starts with the movie, at display frame 30, after the field's first frames.
-  EXPECT_EQ(Anchor / kFrameSamples, 30u);
+  // It starts with the movie, at display frame 30 of the field, after its first frames.
+  EXPECT_EQ(Anchor / kFrameSamples, 30u + kTitleFrames);
   // The first two sounds are short: only their faint tails before the next scene.
   EXPECT_LT(Peak(0.25, 0.5), 0.002f);
   EXPECT_LT(Peak(0.6, 1.0), 0.002f);

@@ -2,6 +2,7 @@
 // reading what they leave behind.
 #pragma once
 
+#include "../TitleFrames.h"
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -39,7 +40,7 @@ inline int Play(const std::string& scratch, const std::string& game, const std::
                         std::to_string(frames) + " --dump-state '" + stateFile + "'";
   for (const auto& [frame, file] : shots) command += " --screenshot " + std::to_string(frame) + ":'" + file + "'";
   command += " >'" + scratch + "out.txt' 2>'" + scratch + "err.txt' </dev/null";
-  const int status = std::system(command.c_str());
+  const int status = std::system(TitleShifted(command).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -44,6 +44,12 @@ struct TTestNewGame final : TQelNewGameStarter {
   std::function<void()> Start;
 };
 
+// The title's menu fades in with step 20 inside its first pass.
+constexpr uint64_t kTitleFadeInFrames = 5;
+// Without its menu the title waits 48 and 16 frames before the new game.
+constexpr uint64_t kTitleWaits = 48 + 16;
+constexpr int kW = static_cast<int>(kTitleWaits);
+
 // The objects the loop reaches through its accessors, over the headless
 // platform with an input script; the run ends after a number of frames.
 class FrameLoop : public ::testing::Test {
@@ -65,8 +71,11 @@ class FrameLoop : public ::testing::Test {
     SetGameScenes(&Scenes);
     SetSceneHost(Host.get());
     Scenes.Title.AttachNewGame(&NewGame);
+    // The title's menu draws with the window skin.
+    SetQelSystemGraphic(&Skin);
   }
   void TearDown() override {
+    SetQelSystemGraphic(nullptr);
     SetSceneHost(nullptr);
     SetGameScenes(nullptr);
     SetQelgSystem(nullptr);
@@ -93,15 +102,17 @@ class FrameLoop : public ::testing::Test {
   TGameScenes Scenes;
   TTestNewGame NewGame;
   std::unique_ptr<TGameSceneHost> Host;
+  TQelSystemGraphic Skin;
 };
 
 TEST_F(FrameLoop, ResetPauseThenTheTitleOncePerFrame) {
   Start("");
   RunFrames(100);
-  // Frames 0 to 19 are the reset pause; each later frame is one pass.
+  // Frames 0 to 19 are the reset pause; the title's first pass fades its
+  // menu in, then each later frame is one pass.
   EXPECT_EQ(System.SceneNumber, snTitle);
-  EXPECT_EQ(System.FrameCounter, 80u);
-  EXPECT_EQ(Display->Board().Brightness, 0);  // nothing has faded in yet
+  EXPECT_EQ(System.FrameCounter, 80u - kTitleFadeInFrames);
+  EXPECT_EQ(Display->Board().Brightness, 100);
 }
 
 TEST_F(FrameLoop, F12RestartsAndWaitsForItsRelease) {
@@ -111,7 +122,7 @@ TEST_F(FrameLoop, F12RestartsAndWaitsForItsRelease) {
   // The press arrives in the wait for frame 30 and restarts the game; the
   // pause lasts while F12 is held (through frame 69), then 20 frames more.
   // Frame 70 is the one whose wait sees the release.
-  EXPECT_EQ(System.FrameCounter, 100u - 71u - 20u);
+  EXPECT_EQ(System.FrameCounter, 100u - 71u - 20u - kTitleFadeInFrames);
   EXPECT_EQ(System.SceneNumber, snTitle);
 }
 
@@ -121,12 +132,14 @@ TEST_F(FrameLoop, HoldingF12FromTheStartKeepsTheResetPause) {
   EXPECT_EQ(System.FrameCounter, 0u);  // never left the pause
 }
 
-// The title's new game opens the field, whose first pass fades in by 10 a
-// frame: frames 20 to 29 are waited inside that fade.
+// The title without its menu waits frames 20 to 83, then its new game opens
+// the field, whose first pass fades in by 10 a frame: frames 84 to 93 are
+// waited inside that fade.
 class FrameLoopInFade : public FrameLoop {
  protected:
   void Start(const std::string& script) {
     FrameLoop::Start(script);
+    Scenes.Title.ShowsMenu = false;
     NewGame.Start = [this] { System.SceneNumber = snField; };
     Run.OnFrame = [this](uint64_t index) {
       Brightness.push_back(Display->Board().Brightness);
@@ -139,17 +152,17 @@ class FrameLoopInFade : public FrameLoop {
 };
 
 TEST_F(FrameLoopInFade, F12InTheFadeStartsTheGameAgainAtOnce) {
-  Start("25-26 F12\n");
-  RunFrames(70);
-  // The fade stops in the wait for frame 25: the reset blanks the screen at
-  // once; the pause lasts while F12 is held (through frame 26) and the wait
-  // that sees the release (27), then 20 frames. The next fade runs from
-  // frame 48 to 57; the passes after it wait frames 58 to 69.
-  EXPECT_EQ(Brightness[24], 50);
-  EXPECT_EQ(Brightness[25], 0);
-  EXPECT_EQ(Brightness[47], 0);
-  EXPECT_EQ(Brightness[48], 10);
-  EXPECT_EQ(Brightness[57], 100);
+  Start(std::to_string(25 + kW) + "-" + std::to_string(26 + kW) + " F12\n");
+  RunFrames(70 + kTitleWaits);
+  // The fade stops in the wait for frame 25 + 64: the reset blanks the
+  // screen at once; the pause lasts while F12 is held (through frame
+  // 26 + 64) and the wait that sees the release, then 20 frames. The title
+  // waits 64 frames again; the next fade runs from frame 48 + 128 to 57 + 128.
+  EXPECT_EQ(Brightness[24 + kTitleWaits], 50);
+  EXPECT_EQ(Brightness[25 + kTitleWaits], 0);
+  EXPECT_EQ(Brightness[47 + 2 * kTitleWaits], 0);
+  EXPECT_EQ(Brightness[48 + 2 * kTitleWaits], 10);
+  EXPECT_EQ(Brightness[57 + 2 * kTitleWaits], 100);
   EXPECT_EQ(System.SceneNumber, snField);
   EXPECT_EQ(System.FrameCounter, 13u);  // title, field with its fade, 11 one-frame passes
 }
@@ -167,19 +180,20 @@ class FrameLoopLeavesTheFade : public FrameLoopInFade, public ::testing::WithPar
 TEST_P(FrameLoopLeavesTheFade, WithNothingRunAfterTheWait) {
   const TLeaveCase& c = GetParam();
   Start("");
-  // After frame 24: a close arrives in the next wait, or 25 frames are the run.
+  // After frame 24 + 64: a close arrives in the next wait, or 25 + 64 frames
+  // are the run.
   if (c.Close) {
-    LeaveAfter = 24;
+    LeaveAfter = 24 + kTitleWaits;
     Leave = [this] {
       TPlatformEvent close;
       close.Type = EPlatformEventType::Quit;
       Platform->InjectEvent(close);
     };
   } else {
-    Run.Frames = 25;
+    Run.Frames = 25 + kTitleWaits;
   }
   EXPECT_EQ(Loop.Run(), c.End);
-  EXPECT_EQ(Display->FrameIndex(), c.Frames);
+  EXPECT_EQ(Display->FrameIndex(), c.Frames + kTitleWaits);
   // The fade, the field's pass and the loop stopped where the wait returned.
   EXPECT_EQ(Display->Board().Brightness, c.Brightness);
   EXPECT_FALSE(Scenes.Field.FadedIn);
@@ -202,10 +216,11 @@ TEST_F(FrameLoopInFade, ResetFromAnEventCommandIsTheSameAsF12) {
     raised = true;
     throw EVesperDrawReset();
   };
-  RunFrames(45);
-  // The first title pass (frame 20) starts the game again: 20 more frames of pause.
-  EXPECT_EQ(System.FrameCounter, 5u);  // passes at frames 40 to 44
-  EXPECT_EQ(Brightness[39], 0);
+  RunFrames(45 + kTitleWaits);
+  // The first title pass (frame 20) starts the game again after its waits:
+  // 20 more frames of pause, then the title's waits once more.
+  EXPECT_EQ(System.FrameCounter, 1u);  // the title's pass from frame 104
+  EXPECT_EQ(Brightness[39 + kTitleWaits], 0);
 }
 
 TEST_F(FrameLoop, LaggingSkipsDrawingButNotUpdating) {
@@ -221,7 +236,7 @@ TEST_F(FrameLoop, LaggingSkipsDrawingButNotUpdating) {
   EXPECT_EQ(presents[50] - presents[49], 1u);
   EXPECT_EQ(presents[52], presents[50]);
   EXPECT_EQ(presents[79] - presents[78], 1u);
-  EXPECT_EQ(System.FrameCounter, 60u);
+  EXPECT_EQ(System.FrameCounter, 60u - kTitleFadeInFrames);
 }
 
 TEST_F(FrameLoop, ResetClearsThePoolAndHidesTheMessage) {

@@ -1,6 +1,7 @@
 // A headless run of the program in which an automatic common event changes
 // the party leader: level, experience, equipment, parameters, HP and SP.
 // The save written at the end holds the values worked out by hand below.
+#include "../TitleFrames.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -104,7 +105,7 @@ class HeroRun : public ::testing::Test {
     const std::string command = UserFolders(Root) + "'" +
                                 std::string(KESTREL_BINARY_DIR) + "/kestrel' --headless --game-folder '" + Game +
                                 "' " + arguments + " >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
-    const int status = std::system(command.c_str());
+    const int status = std::system(TitleShifted(command).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 

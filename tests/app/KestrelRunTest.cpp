@@ -1,4 +1,5 @@
 // Runs of the kestrel program itself, headless, on small game folders.
+#include "../TitleFrames.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -32,7 +33,7 @@ TRun RunKestrel(const std::string& environment, const std::string& arguments, co
   const std::string command = environment + "'" + std::string(KESTREL_BINARY_DIR) + "/kestrel' " + arguments + " >'" + out +
                               "' 2>'" + err + "' </dev/null";
   TRun run;
-  int status = std::system(command.c_str());
+  int status = std::system(TitleShifted(command).c_str());
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   auto slurp = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,7 @@
 // Headless runs of a two-map game whose common event moves the hero, the
 // boat and the teleport list; the save at the end of the run shows where
 // everything went.
+#include "../TitleFrames.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -60,7 +61,7 @@ class MapCommandRun : public ::testing::TestWithParam<TRunCase> {
                                 "/kestrel' --headless --seed 1 --game-folder '" + Game + "' --frames " +
                                 std::to_string(frames) + " --save-on-exit 1 --dump-state '" + Root.Path + "state.json' >'" + Root.Path + "out.txt' 2>'" +
                                 Root.Path + "err.txt' </dev/null";
-    const int status = std::system(command.c_str());
+    const int status = std::system(TitleShifted(command).c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Root.Read("err.txt");
     TQelMapTree tree;
     TQelgSaveData data(tree);
@@ -143,7 +144,7 @@ TEST_P(MapCommandRun, AScriptOutlivingItsMapNamesNoEvent) {
   WriteGame();
   const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) + "/kestrel' --headless --seed 1 --game-folder '" +
                               Game + "' --frames 200 >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
-  const int status = std::system(command.c_str());
+  const int status = std::system(TitleShifted(command).c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(Root.Read("err.txt").find("Event script referenced an event that does not exist."), std::string::npos)

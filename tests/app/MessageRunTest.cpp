@@ -3,6 +3,7 @@
 // run headless with scripted keys. A parallel common event counts the field
 // frames in variable 1, so the script can note in other variables the frame
 // at which it went on after each window.
+#include "../TitleFrames.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -114,7 +115,7 @@ class MessageRun : public ::testing::Test {
                                 "/kestrel' --headless --seed 1 --game-folder '" + Game + "' --frames " +
                                 std::to_string(frames) + " --input '" + script + "' --save-on-exit 1 " + more +
                                 " >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
-    const int status = std::system(command.c_str());
+    const int status = std::system(TitleShifted(command).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // Runs and takes the screenshot of one frame.
@@ -490,7 +491,9 @@ TEST_F(MessageRun, F12DuringAChoiceStartsAFreshGame) {
   SetScript(b);
   // F12 while the choice waits; the new game shows it again from its start
   // and takes the keys.
-  Run(220, "60 Down\n65 F12\n160 Down\n163 Decision\n");
+  // The second start goes through the title's sequence once more.
+  const std::string again = std::to_string(160 + kTitleFrames);
+  Run(220 + kTitleFrames, "60 Down\n65 F12\n" + again + " Down\n" + std::to_string(163 + kTitleFrames) + " Decision\n");
   EXPECT_EQ(Var(20), 2);
   EXPECT_EQ(Var(21), 1);
   EXPECT_GT(Var(11), 0);

@@ -5,6 +5,7 @@
 // sound handed to the mixer, 800 frames at 48 kHz per display frame, so
 // display frame S + k of a movie starting at display frame S shows picture
 // k div 3.
+#include "../TitleFrames.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -87,7 +88,7 @@ class MovieRun : public ::testing::Test {
                                 "/kestrel' --headless --seed 1 --game-folder '" + Game + "' --frames " +
                                 std::to_string(frames) + " --save-on-exit 1 " + more + " >'" + Root.Path +
                                 "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
-    const int status = std::system(command.c_str());
+    const int status = std::system(TitleShifted(command).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   void Run(int frames, const std::string& more = "") {

@@ -4,6 +4,7 @@
 // helpers that run the program and read its save.
 #pragma once
 
+#include "../TitleFrames.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -184,7 +185,7 @@ class FieldGame : public ::testing::Test {
   int Run(const std::string& more) {
     const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) + "/kestrel' --headless --seed 1 --game-folder '" +
                                 Game + "' " + more + " >'" + Root.Path + "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
-    const int status = std::system(command.c_str());
+    const int status = std::system(TitleShifted(command).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Errors() const { return Root.Read("err.txt"); }
