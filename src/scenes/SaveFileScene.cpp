@@ -37,11 +37,19 @@ void BlankScreen() {
   display.Present();
 }
 
-// The message of a failed save on one line.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
+// The message of a failed save or load on one line, the system's reason
+// ("(No space left on device)" after the line break) first: a long path
+// would push it off the screen.
+std::string OneLine(const std::string& text) {
+  const size_t lineBreak = text.find('\r');
+  std::string line = text.substr(0, lineBreak);
+  if (lineBreak != std::string::npos) {
+    std::string reason = text.substr(lineBreak + 1);
+    std::replace(reason.begin(), reason.end(), '\r', ' ');
+    line = reason + " " + line;
+  }
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// Saving through the save screen, continuing from the title's menu, a save
+// that cannot be written, and the game over's way back to the title: headless
+// runs of the program with frames worked out from the scenes' fades.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "app/SmallGame.h"
+#include "database/DataBase.h"
+#include "database/EventCodes.h"
+#include "files/MapTree.h"
+#include "files/SaveData.h"
+#include "graphics/SystemGraphicFixture.h"
+#include "script/ScriptBuilder.h"
+#include "shell/SimplePng.h"
+#include "shell/TempFolder.h"
+#include "world/QelgSystem.h"
+
+namespace {
+
+// Frames of a new game: the reset pause (0 to 19), the title's waits of 48
+// and 16 frames (20 to 83) and the field's fade-in with step 3 (84 to 117).
+constexpr int kFieldStart = 20 + 48 + 16 + 34;
+// The field's first pass opens the save screen: its fade-out with step 10,
+// then the screen's fade-in with step 20. Keys count from the next frame.
+constexpr int kSaveScreenKeys = kFieldStart + 10 + 5;
+// The title's menu fades in with step 20 after the reset pause.
+constexpr int kTitleKeys = 20 + 5;
+
+class SaveLoadRun : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Game = Root.MakeFolder("Game");
+    Db.Reset();
+    Db.System.SystemGraphic = "Skin";
+    Db.System.StartParty = {1};
+    Db.System.PartyCount = 1;
+    Db.Player.GetOrCreate(1).Name = "Alex";
+    for (int32_t level = 1; level <= 99; ++level) Db.Player.GetOrCreate(1).SetCurve(0, level, 50);
+    Db.Vocabulary.SetTerm(146, "Save where?");
+    Db.Vocabulary.SetTerm(147, "Load which?");
+    Db.Vocabulary.SetTerm(148, "File");
+    // Common event 1: note the start, open the save screen, note its end.
+    TScriptBuilder b;
+    b.SetVar(5, 0, 42).SetVar(6, 1, 1).Cmd(kCmdOpenSaveScreen).SetVar(7, 0, 1);
+    b.Loop().Wait(100).End();
+    TQelCommonEventItem& event = Db.CommonEvent.GetOrCreate(1);
+    event.Trigger = TQelCommonEventItem::kAutomatic;
+    event.Script = b.Build();
+    WriteSmallGame(Root, "Game", "Save Test");
+    std::filesystem::create_directories(Game + "System");
+    text_pictures::MakeSkin().Save(Game + "System/Skin.bmp");
+    Env = UserFolders(Root);
+  }
+
+  int Run(int frames, const std::string& input, const std::string& more = "") {
+    Root.Write("Game/Kestrel.qdb", Bytes(Db.SaveToBytes()));
+    const std::string script = Root.Write("input.txt", input);
+    const std::string command = Env + "'" + std::string(KESTREL_BINARY_DIR) +
+                                "/kestrel' --headless --seed 1 --game-folder '" + Game + "' --frames " +
+                                std::to_string(frames) + " --input '" + script + "' " + more + " >'" + Root.Path +
+                                "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // What the tests read of a slot's system state.
+  struct TSaved {
+    int32_t SaveCount = 0, LastSaveSlot = 0;
+    int32_t V5 = 0, V6 = 0, V7 = 0;
+  };
+  TSaved Slot(int slot) {
+    TQelMapTree tree;
+    TQelgSaveData data(tree);
+    TQelgSystem system;
+    system.Reset();
+    data.Register(101, system);
+    char name[16];
+    std::snprintf(name, sizeof name, "Save%02d.qsd", slot);
+    const std::string bytes = Root.Read("Game/" + std::string(name));
+    data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return {system.SaveCount, system.LastSaveSlot, system.GetVariable(5), system.GetVariable(6), system.GetVariable(7)};
+  }
+  bool SlotExists(int slot) const {
+    char name[16];
+    std::snprintf(name, sizeof name, "Save%02d.qsd", slot);
+    return std::filesystem::is_regular_file(Game + name);
+  }
+  static std::string At(int frame, const char* key) { return std::to_string(frame) + " " + key + "\n"; }
+
+  TTempFolder Root;
+  std::string Game, Env;
+  TQelDataBase Db;
+};
+
+TEST_F(SaveLoadRun, SaveToSlotThreeThenContinueFromTheTitle) {
+  // The cursor starts on slot 1 (the last slot saved to); two downs, then
+  // the decision saves and the screen fades out back to the field.
+  const std::string save = At(kSaveScreenKeys + 5, "Down") + At(kSaveScreenKeys + 10, "Down") +
+                           At(kSaveScreenKeys + 15, "Decision");
+  ASSERT_EQ(Run(kSaveScreenKeys + 60, save), 0) << Root.Read("err.txt");
+  ASSERT_TRUE(SlotExists(3));
+  EXPECT_FALSE(SlotExists(1));
+  const TSaved saved = Slot(3);
+  EXPECT_EQ(saved.SaveCount, 1);
+  EXPECT_EQ(saved.LastSaveSlot, 3);
+  EXPECT_EQ(saved.V5, 42);
+  EXPECT_EQ(saved.V7, 0);  // saved while the screen was open
+
+  // Continue is chosen at once (the cursor starts on it when a slot holds a
+  // save); the load screen's cursor starts on the newest save, slot 3.
+  // The decision loads it: the fade-out of 5 frames, the waits of 48 and 16
+  // frames and the field's fade-in of 34 frames.
+  const int menu = kTitleKeys + 5;
+  const int load = menu + 5 + 5 + 10;
+  const int field = load + 5 + 48 + 16 + 34;
+  ASSERT_EQ(Run(field + 30, At(menu, "Decision") + At(load, "Decision"), "--title --save-on-exit 9"), 0)
+      << Root.Read("err.txt");
+  const TSaved loaded = Slot(9);
+  EXPECT_EQ(loaded.SaveCount, 1);
+  EXPECT_EQ(loaded.LastSaveSlot, 3);
+  EXPECT_EQ(loaded.V5, 42);
+  EXPECT_EQ(loaded.V6, 1);  // the script went on, it did not start again
+  EXPECT_EQ(loaded.V7, 1);
+}
+
+TEST_F(SaveLoadRun, AFailedSaveRestoresTheCountersAndStaysOnTheScreen) {
+  // A folder where slot 1's file should be: the rename over it fails.
+  std::filesystem::create_directories(Game + "Save01.qsd/in the way");
+  // The decision on slot 1 fails and the screen stays; one down and the
+  // decision save to slot 2.
+  const std::string input = At(kSaveScreenKeys + 5, "Decision") + At(kSaveScreenKeys + 15, "Down") +
+                            At(kSaveScreenKeys + 20, "Decision");
+  ASSERT_EQ(Run(kSaveScreenKeys + 60, input), 0) << Root.Read("err.txt");
+  EXPECT_TRUE(std::filesystem::is_directory(Game + "Save01.qsd/in the way"));
+  ASSERT_TRUE(SlotExists(2));
+  const TSaved saved = Slot(2);
+  EXPECT_EQ(saved.SaveCount, 1);
+  EXPECT_EQ(saved.LastSaveSlot, 2);
+}
+
+TEST_F(SaveLoadRun, AFailedSaveLeavesTheOldSaveWhole) {
+  // First a small save in slot 1.
+  ASSERT_EQ(Run(kSaveScreenKeys + 60, At(kSaveScreenKeys + 5, "Decision")), 0) << Root.Read("err.txt");
+  ASSERT_TRUE(SlotExists(1));
+  const std::string old = Root.Read("Game/Save01.qsd");
+  // Then a game whose save is larger than the file size limit of the run,
+  // as on a full disk: its decision fails, the cancel returns to the field.
+  TScriptBuilder big;
+  big.SetVar(3000, 0, 1).Cmd(kCmdOpenSaveScreen).SetVar(7, 0, 1);
+  big.Loop().Wait(100).End();
+  Db.CommonEvent.GetOrCreate(1).Script = big.Build();
+  ASSERT_LT(old.size() + 2048, 8192u);
+  const std::string input = At(kSaveScreenKeys + 5, "Decision") + At(kSaveScreenKeys + 15, "Cancel");
+  // 16 blocks of 512 bytes; the signal ignored, a write past it fails.
+  Env = "trap '' XFSZ; ulimit -f 16; " + Env;
+  const std::string before = Root.Path + "before.png", after = Root.Path + "after.png";
+  ASSERT_EQ(Run(kSaveScreenKeys + 40, input,
+                "--screenshot '" + std::to_string(kSaveScreenKeys + 2) + ":" + before + "' --screenshot '" +
+                    std::to_string(kSaveScreenKeys + 10) + ":" + after + "'"),
+            0)
+      << Root.Read("err.txt");
+  EXPECT_EQ(Root.Read("Game/Save01.qsd"), old);
+  // Still on the save screen: the slots are unchanged, the help line shows
+  // the failure instead of the prompt.
+  std::vector<uint16_t> a, b;
+  int w = 0, h = 0;
+  ASSERT_TRUE(simple_png::Read(before, a, w, h));
+  ASSERT_TRUE(simple_png::Read(after, b, w, h));
+  ASSERT_EQ(a.size(), 320u * 240u);
+  ASSERT_EQ(b.size(), a.size());
+  const auto help = [](const std::vector<uint16_t>& p) { return std::vector<uint16_t>(p.begin(), p.begin() + 320 * 32); };
+  EXPECT_NE(help(a), help(b));
+  EXPECT_EQ(std::vector<uint16_t>(a.begin() + 320 * 104, a.end()), std::vector<uint16_t>(b.begin() + 320 * 104, b.end()));
+}
+
+}  // namespace
