@@ -113,71 +113,60 @@ TEST_F(DemoTour, TheDoorLeadsIntoTheHouse) {
 
 namespace {
 
+// Runs the demo in a window under a virtual X display and headless with the
+// same arguments (the headless run adds headlessExtra) and reads the screen
+// of frame `shot` of both.
+void WindowAndHeadless(const std::string& arguments, const std::string& headlessExtra, int frames, int shot,
+                       std::vector<uint16_t>& window, std::vector<uint16_t>& headless) {
+  TTempFolder root;
+  const std::string common = "XDG_CONFIG_HOME='" + root.Path + "config' XDG_DATA_HOME='" + root.Path + "data' ";
+  const std::string game = " " + arguments + " --seed 1 --game-folder '" + (Build() / "demo").string() + "' --rtp '" +
+                           (Build() / "rtp").string() + "' --frames " + std::to_string(frames) + " --screenshot " +
+                           std::to_string(shot) + ":'";
+  const std::string quiet = " >'" + root.Path + "out.txt' 2>'" + root.Path + "err.txt' </dev/null";
+  const std::string program = "'" + (Build() / "kestrel").string() + "'";
+  // The X libraries keep allocations for the life of the process; a leak
+  // check of the sanitizer build would count them against the player.
+  const int status = std::system((common + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x600x24' " + program +
+                                  " --window" + game + root.Path + "window.png'" + quiet)
+                                     .c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(root.Path + "err.txt");
+  const int run = std::system(
+      (common + program + " --headless " + headlessExtra + game + root.Path + "headless.png'" + quiet).c_str());
+  ASSERT_TRUE(WIFEXITED(run) && WEXITSTATUS(run) == 0) << Slurp(root.Path + "err.txt");
+  int w = 0, h = 0;
+  ASSERT_TRUE(simple_png::Read(root.Path + "window.png", window, w, h));
+  ASSERT_EQ(w * h, 320 * 240);
+  ASSERT_TRUE(simple_png::Read(root.Path + "headless.png", headless, w, h));
+}
+
 // The window back end under a virtual X display draws exactly the frames the
 // headless runner draws: the town with the hero and the opening's message.
 // Test play starts the game at once, without the title's menu.
 TEST(DemoWindow, AVirtualDisplayShowsTheSameTown) {
   if (!DemoBuilt()) GTEST_SKIP() << "the demo game or the run-time package is not built in " << Build();
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  TTempFolder root;
-  const std::string common = "XDG_CONFIG_HOME='" + root.Path + "config' XDG_DATA_HOME='" + root.Path + "data' ";
   // Frame 260 of the field: past the opening movie, whose length a real
   // clock times, the first message of the opening stands fully typed.
-  const std::string game = " TestPlay --seed 1 --game-folder '" + (Build() / "demo").string() + "' --rtp '" +
-                           (Build() / "rtp").string() + "' --frames " + std::to_string(270 + kTitleFrames) +
-                           " --screenshot " + std::to_string(260 + kTitleFrames) + ":'";
-  const std::string quiet = " >'" + root.Path + "out.txt' 2>'" + root.Path + "err.txt' </dev/null";
-  const std::string program = "'" + (Build() / "kestrel").string() + "'";
-  // The X libraries keep allocations for the life of the process; a leak
-  // check of the sanitizer build would count them against the player.
-  const int window = std::system((common + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x600x24' " + program +
-                                  " --window" + game + root.Path + "window.png'" + quiet)
-                                     .c_str());
-  ASSERT_TRUE(WIFEXITED(window) && WEXITSTATUS(window) == 0) << Slurp(root.Path + "err.txt");
-  const int headless =
-      std::system((common + program + " --headless" + game + root.Path + "headless.png'" + quiet).c_str());
-  ASSERT_TRUE(WIFEXITED(headless) && WEXITSTATUS(headless) == 0) << Slurp(root.Path + "err.txt");
   std::vector<uint16_t> a, b;
-  int w = 0, h = 0;
-  ASSERT_TRUE(simple_png::Read(root.Path + "window.png", a, w, h));
-  ASSERT_EQ(w * h, 320 * 240);
-  ASSERT_TRUE(simple_png::Read(root.Path + "headless.png", b, w, h));
+  WindowAndHeadless("TestPlay", "", 270 + kTitleFrames, 260 + kTitleFrames, a, b);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(a, b);
   // Not a blank screen: the message window covers the bottom and the town
   // shows above it.
   EXPECT_GT(Changed(a, std::vector<uint16_t>(320 * 240, a[0]), 0, 0, 320, 150), 0.5);
 }
 
-
-// The window back end under a virtual X display draws exactly the frames the
-// headless runner draws when it shows the title's menu: the title picture
-// with new game, continue and quit.
+// Without test play the window shows the title's menu, as the headless
+// runner does with --title: the title picture with new game, continue and quit.
 TEST(DemoWindow, AVirtualDisplayShowsTheSameTitle) {
   if (!DemoBuilt()) GTEST_SKIP() << "the demo game or the run-time package is not built in " << Build();
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  TTempFolder root;
-  const std::string common = "XDG_CONFIG_HOME='" + root.Path + "config' XDG_DATA_HOME='" + root.Path + "data' ";
   // Frame 60: the reset pause and the menu's fade-in are over.
-  const std::string game = " --seed 1 --game-folder '" + (Build() / "demo").string() + "' --rtp '" +
-                           (Build() / "rtp").string() + "' --frames 70 --screenshot 60:'";
-  const std::string quiet = " >'" + root.Path + "out.txt' 2>'" + root.Path + "err.txt' </dev/null";
-  const std::string program = "'" + (Build() / "kestrel").string() + "'";
-  // The X libraries keep allocations for the life of the process; a leak
-  // check of the sanitizer build would count them against the player.
-  const int window = std::system((common + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x600x24' " + program +
-                                  " --window" + game + root.Path + "window.png'" + quiet)
-                                     .c_str());
-  ASSERT_TRUE(WIFEXITED(window) && WEXITSTATUS(window) == 0) << Slurp(root.Path + "err.txt");
-  const int headless =
-      std::system((common + program + " --headless --title" + game + root.Path + "headless.png'" + quiet).c_str());
-  ASSERT_TRUE(WIFEXITED(headless) && WEXITSTATUS(headless) == 0) << Slurp(root.Path + "err.txt");
   std::vector<uint16_t> a, b;
-  int w = 0, h = 0;
-  ASSERT_TRUE(simple_png::Read(root.Path + "window.png", a, w, h));
-  ASSERT_EQ(w * h, 320 * 240);
-  ASSERT_TRUE(simple_png::Read(root.Path + "headless.png", b, w, h));
+  WindowAndHeadless("", "--title", 70, 60, a, b);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(a, b);
-  // Not a blank screen: the title picture fills it.
   EXPECT_GT(Changed(a, std::vector<uint16_t>(320 * 240, a[0]), 0, 0, 320, 150), 0.5);
 }
 
