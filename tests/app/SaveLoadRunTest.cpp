@@ -12,6 +12,7 @@
 #include "database/EventCodes.h"
 #include "files/MapTree.h"
 #include "files/SaveData.h"
+#include "graphics/ImageBuilders.h"
 #include "graphics/SystemGraphicFixture.h"
 #include "script/ScriptBuilder.h"
 #include "shell/SimplePng.h"
@@ -174,6 +175,49 @@ TEST_F(SaveLoadRun, AFailedSaveLeavesTheOldSaveWhole) {
   const auto help = [](const std::vector<uint16_t>& p) { return std::vector<uint16_t>(p.begin(), p.begin() + 320 * 32); };
   EXPECT_NE(help(a), help(b));
   EXPECT_EQ(std::vector<uint16_t>(a.begin() + 320 * 104, a.end()), std::vector<uint16_t>(b.begin() + 320 * 104, b.end()));
+}
+
+TEST_F(SaveLoadRun, GameOverShowsItsPictureAndAKeyReturnsToTheTitle) {
+  // A red game-over picture; the script calls the game over at once.
+  image_builders::TBmpSpec spec;
+  spec.Width = 320;
+  spec.Height = 240;
+  spec.Palette = {{0, 0, 0}, {248, 0, 0}};
+  spec.Rows.assign(240, image_builders::TBytes(320, 1));
+  const image_builders::TBytes bmp = MakeBmp(spec);
+  std::filesystem::create_directories(Game + "GameOver");
+  Root.Write("Game/GameOver/End.bmp", std::string(bmp.begin(), bmp.end()));
+  Db.System.GameOverPicture = "End";
+  TScriptBuilder b;
+  b.Cmd(kCmdGameOver).Loop().Wait(100).End();
+  Db.CommonEvent.GetOrCreate(1).Script = b.Build();
+  // From the title's menu: new game (the fade-out of 5 frames, the waits of
+  // 64 frames, the field's fade-in of 34 frames), whose first pass fades out
+  // with step 3 (34 frames); the picture fades in with step 1 (100 frames).
+  // A key fades it out (100 frames), the reset pauses 20 frames and the
+  // title's menu fades in again (5 frames).
+  const int start = kTitleKeys + 5;
+  const int shown = start + 5 + 64 + 34 + 34 + 100;
+  const int key = shown + 10;
+  const int title = key + 100 + 20 + 5;
+  const std::string picture = Root.Path + "over.png", menu = Root.Path + "title.png";
+  ASSERT_EQ(Run(title + 20, At(start, "Decision") + At(key, "Decision"),
+                "--title --screenshot '" + std::to_string(key - 1) + ":" + picture + "' --screenshot '" +
+                    std::to_string(title + 10) + ":" + menu + "'"),
+            0)
+      << Root.Read("err.txt");
+  std::vector<uint16_t> over, back;
+  int w = 0, h = 0;
+  ASSERT_TRUE(simple_png::Read(picture, over, w, h));
+  ASSERT_EQ(over.size(), 320u * 240u);
+  EXPECT_EQ(over[0], simple_png::Rgb565(248, 0, 0));
+  EXPECT_EQ(over[320 * 240 - 1], simple_png::Rgb565(248, 0, 0));
+  // Back at the title the menu stands in the middle of a black screen (the
+  // game has no title picture).
+  ASSERT_TRUE(simple_png::Read(menu, back, w, h));
+  ASSERT_EQ(back.size(), 320u * 240u);
+  EXPECT_EQ(back[0], 0);
+  EXPECT_NE(back[320 * 180 + 160], 0);
 }
 
 }  // namespace
