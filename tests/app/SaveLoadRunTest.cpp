@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <span>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/SmallGame.h"
 #include "database/DataBase.h"
@@ -218,6 +220,122 @@ TEST_F(SaveLoadRun, GameOverShowsItsPictureAndAKeyReturnsToTheTitle) {
   ASSERT_EQ(back.size(), 320u * 240u);
   EXPECT_EQ(back[0], 0);
   EXPECT_NE(back[320 * 180 + 160], 0);
+}
+
+bool SystemFontsInstalled() {
+  for (const char* file : {"/usr/share/fonts/X11/misc/shnm6x12r.pcf.gz", "/usr/share/fonts/X11/misc/shnmk12.pcf.gz"})
+    if (!std::filesystem::exists(file)) return false;
+  return true;
+}
+
+// The screen of a run against a checked PNG below tests/fixtures; with
+// KESTREL_WRITE_GOLDENS set the PNG is written instead.
+void ExpectGolden(const std::string& shot, const std::string& relative, std::vector<uint16_t>& pixels) {
+  const std::string golden = std::string(KESTREL_FIXTURES) + "/" + relative;
+  if (std::getenv("KESTREL_WRITE_GOLDENS"))
+    std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+  int w = 0, h = 0;
+  ASSERT_TRUE(simple_png::Read(shot, pixels, w, h));
+  ASSERT_EQ(pixels.size(), 320u * 240u);
+  std::vector<uint16_t> expected;
+  ASSERT_TRUE(simple_png::Read(golden, expected, w, h)) << golden;
+  EXPECT_TRUE(pixels == expected) << relative;
+}
+
+using text_pictures::IndexOfWord;
+
+TEST_F(SaveLoadRun, GoldenTitleScreen) {
+  if (!SystemFontsInstalled()) GTEST_SKIP() << "the picture is drawn with the system's 12-pixel fonts";
+  // A title picture of two bands; no save yet, so continue is greyed and
+  // the cursor stands on new game.
+  image_builders::TBmpSpec spec;
+  spec.Width = 320;
+  spec.Height = 240;
+  spec.Palette = {{0, 0, 248}, {0, 248, 0}};
+  for (int y = 0; y < 240; ++y) spec.Rows.push_back(image_builders::TBytes(320, y < 120 ? 0 : 1));
+  const image_builders::TBytes bmp = MakeBmp(spec);
+  std::filesystem::create_directories(Game + "Title");
+  Root.Write("Game/Title/Title.bmp", std::string(bmp.begin(), bmp.end()));
+  Db.System.TitlePicture = "Title";
+  Db.Vocabulary.SetTerm(114, "New Game");
+  Db.Vocabulary.SetTerm(115, "Continue");
+  Db.Vocabulary.SetTerm(117, "Quit");
+  const std::string shot = Root.Path + "title.png";
+  ASSERT_EQ(Run(kTitleKeys + 20, "", "--title --screenshot '" + std::to_string(kTitleKeys + 12) + ":" + shot + "'"), 0)
+      << Root.Read("err.txt");
+  std::vector<uint16_t> screen;
+  ExpectGolden(shot, "scenes/title_screen.png", screen);
+  // Hand-computed pixels. The picture: blue above y 120, green below. The
+  // menu fits "New Game" and "Continue" (8 x 6 pixels) with margins of 8
+  // and the cursor's 8: 72 wide, so it stands at x (320 - 72) / 2 = 124,
+  // y 148, 3 x 16 + 16 = 64 high; its top-left corner is frame piece 0.
+  const auto at = [&](int x, int y) { return screen[static_cast<size_t>(y * 320 + x)]; };
+  EXPECT_EQ(at(10, 10), simple_png::Rgb565(0, 0, 248));
+  EXPECT_EQ(at(10, 230), simple_png::Rgb565(0, 248, 0));
+  EXPECT_EQ(IndexOfWord(at(124, 148)), text_pictures::kFrame);
+  EXPECT_EQ(at(123, 148), simple_png::Rgb565(0, 248, 0));
+  EXPECT_EQ(IndexOfWord(at(124 + 71, 148 + 63)), text_pictures::kFrame + 15);
+  // "Continue" (the second row, from y 148 + 8 + 16) in colour 3, greyed.
+  std::set<int> colours;
+  for (int y = 172; y < 188; ++y)
+    for (int x = 132; x < 180; ++x) {
+      const int index = IndexOfWord(at(x, y));
+      if (index >= text_pictures::kText && index < text_pictures::kText + 80)
+        colours.insert((index - text_pictures::kText) / 4);
+    }
+  EXPECT_EQ(colours, (std::set<int>{3}));
+}
+
+TEST_F(SaveLoadRun, GoldenLoadScreenWithEmptySlots) {
+  if (!SystemFontsInstalled()) GTEST_SKIP() << "the picture is drawn with the system's 12-pixel fonts";
+  Db.Vocabulary.SetTerm(115, "Continue");
+  Db.Vocabulary.SetTerm(128, "L");
+  Db.Vocabulary.SetTerm(129, "H");
+  // A save in slot 2, then the load screen from the title's continue.
+  const std::string save = At(kSaveScreenKeys + 5, "Down") + At(kSaveScreenKeys + 10, "Decision");
+  ASSERT_EQ(Run(kSaveScreenKeys + 40, save), 0) << Root.Read("err.txt");
+  ASSERT_TRUE(SlotExists(2));
+  const int menu = kTitleKeys + 5;
+  const int open = menu + 5 + 5 + 10;
+  const std::string shot = Root.Path + "load.png";
+  ASSERT_EQ(Run(open + 10, At(menu, "Decision"), "--title --screenshot '" + std::to_string(open) + ":" + shot + "'"), 0)
+      << Root.Read("err.txt");
+  std::vector<uint16_t> screen;
+  ExpectGolden(shot, "scenes/load_screen.png", screen);
+  // Hand-computed pixels. The help line is a window at (0, 0), 320 x 32;
+  // the slots stand 64 high from y 40 with slot 2, the newest, under the
+  // cursor and the top slot 1: slot 1 at y 40, slot 2 at 104, slot 3 at 168.
+  const auto at = [&](int x, int y) { return screen[static_cast<size_t>(y * 320 + x)]; };
+  EXPECT_EQ(IndexOfWord(at(0, 0)), text_pictures::kFrame);
+  for (int top : {40, 104, 168}) EXPECT_EQ(IndexOfWord(at(0, top)), text_pictures::kFrame) << top;
+  // The bands 32..40 and 232..240 in the skin's background colour, with the
+  // down arrow at (152, 232) and no up arrow.
+  EXPECT_EQ(at(0, 32), at(319, 39));
+  EXPECT_EQ(at(0, 232), at(0, 32));
+  EXPECT_EQ(at(0, 232), at(319, 239));
+  const auto arrowShows = [&](int top) {
+    for (int y = top; y < top + 8; ++y)
+      for (int x = 152; x < 168; ++x)
+        if (at(x, y) != at(0, 32)) return true;
+    return false;
+  };
+  EXPECT_FALSE(arrowShows(32));
+  EXPECT_TRUE(arrowShows(232));
+  // The labels: slot 1 and 3 greyed (colour 3), slot 2 in colour 0; the
+  // cursor box frames the label of slot 2 from x 4.
+  const auto label = [&](int top) {
+    std::set<int> colours;
+    for (int y = top + 8; y < top + 24; ++y)
+      for (int x = 8; x < 50; ++x) {
+        const int index = IndexOfWord(at(x, y));
+        if (index >= text_pictures::kText && index < text_pictures::kText + 80)
+          colours.insert((index - text_pictures::kText) / 4);
+      }
+    return colours;
+  };
+  EXPECT_EQ(label(40), (std::set<int>{3}));
+  EXPECT_EQ(label(104), (std::set<int>{0}));
+  EXPECT_EQ(label(168), (std::set<int>{3}));
 }
 
 }  // namespace
