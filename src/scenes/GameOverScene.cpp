@@ -4,7 +4,6 @@
 #include "database/QelSystem.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
-#include "platform/Errors.h"
 #include "shell/ResourceFinder.h"
 #include "shell/Singletons.h"
 
@@ -28,7 +27,8 @@ void TQelGameOverScene::Update() {
   if (!input.IsTriggered(btDecision) && !input.IsTriggered(btCancel)) return;
   FadeOut(1);
   Reset();
-  throw EVesperDrawReset();
+  // Back through the reset to the title, as F12 does.
+  VesperDraw().RequestReset();
 }
 
 void TQelGameOverScene::Draw() {

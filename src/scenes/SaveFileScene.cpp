@@ -27,8 +27,11 @@ void PlaySystemSound(TSystemSoundSlot slot) {
   if (HasQelgSystem()) QelgSystem().PlaySound(QelgSystem().SystemSound(slot));
 }
 
-void WaitFrames(int frames) {
-  for (int i = 0; i < frames; ++i) SceneHost().WaitFrame();
+// False when a reset or the end of the program cut the wait short.
+bool WaitFrames(int frames) {
+  for (int i = 0; i < frames; ++i)
+    if (!SceneHost().WaitFrame()) return false;
+  return true;
 }
 
 void BlankScreen() {
@@ -171,11 +174,11 @@ void TQelSaveFileScene::Load() {
   // The music still playing is the screen's, not the loaded game's.
   MusicFadeOut(800);
   Leave();
-  WaitFrames(48);
   TQelgSystem& system = QelgSystem();
-  system.StopMusic();
-  WaitFrames(16);
   system.SceneNumber = snField;
+  if (Leaving() || !WaitFrames(48)) return;
+  system.StopMusic();
+  if (!WaitFrames(16)) return;
   TQelMusic music = system.CurrentMusic;
   music.FadeIn = 0;
   system.PlayMusic(music, true);
@@ -185,6 +188,7 @@ void TQelSaveFileScene::Load() {
 
 void TQelSaveFileScene::Update() {
   if (!Entered) Enter();
+  if (Leaving()) return;
   HelpWindow.Update();
   for (TQelSaveFileWindow& window : SlotWindows) window.Update();
   ++BlinkCounter;

@@ -3,6 +3,7 @@
 // run headless without any option. The message must show the right glyphs:
 // the pictures are compared with goldens, and one character of each is
 // compared with the glyph its font file has for it.
+#include "../TitleFrames.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -84,7 +85,7 @@ class EncodingRun : public testing::TestWithParam<TLanguageCase> {
                                 "/kestrel' --headless --seed 1 --game-folder '" + Game +
                                 "' --frames 101 --screenshot '100:" + file + "' " + more + " >'" + Root.Path +
                                 "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
-    const int status = std::system(command.c_str());
+    const int status = std::system(TitleShifted(command).c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Root.Read("err.txt");
     ASSERT_TRUE(simple_png::Read(file, Pixels, Width, Height));
   }

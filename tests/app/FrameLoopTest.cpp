@@ -153,7 +153,7 @@ class FrameLoopInFade : public FrameLoop {
 
 TEST_F(FrameLoopInFade, F12InTheFadeStartsTheGameAgainAtOnce) {
   Start(std::to_string(25 + kW) + "-" + std::to_string(26 + kW) + " F12\n");
-  RunFrames(70 + kTitleWaits);
+  RunFrames(70 + 2 * kTitleWaits);
   // The fade stops in the wait for frame 25 + 64: the reset blanks the
   // screen at once; the pause lasts while F12 is held (through frame
   // 26 + 64) and the wait that sees the release, then 20 frames. The title

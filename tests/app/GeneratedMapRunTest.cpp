@@ -1,6 +1,7 @@
 // Headless runs of a game that starts on a generated map: each seed builds
 // other layers, one seed always the same, and the hero walks to the chest
 // by a path the test finds on the layers that seed builds.
+#include "../TitleFrames.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -96,7 +97,7 @@ class GeneratedMapRun : public ::testing::Test {
                                 "/kestrel' --headless --seed " + std::to_string(seed) + " --game-folder '" + Game +
                                 "' --frames " + std::to_string(frames) + " " + options + " >'" + Root.Path +
                                 "out.txt' 2>'" + Root.Path + "err.txt' </dev/null";
-    const int status = std::system(command.c_str());
+    const int status = std::system(TitleShifted(command).c_str());
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
