@@ -27,7 +27,7 @@ TEST(UnprovidedServices, ThePlayerStillRegistersTheseStandIns) {
       "battle popup texts",
       "hero sprite refresh after a load",
       "map event pass inside a transfer",
-      "shop, name-entry and save/load scenes",
+      "shop and name-entry scenes",
       "battle state and pictures around resets and loads",
       "hero screen position for the zoom transition",
   };
