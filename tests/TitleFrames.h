@@ -37,17 +37,20 @@ inline std::string ShiftInputScript(const std::string& text, int by) {
   return out;
 }
 
-// The command line of a run with its frames moved past the title sequence;
-// the input file is copied shifted beside the original.
-inline std::string TitleShifted(const std::string& command) {
-  if (command.find("--load-slot") != std::string::npos || command.find("BattleTest") != std::string::npos ||
-      command.find("--title") != std::string::npos)
-    return command;
+// Runs without the title's sequence keep their frames.
+inline bool HasTitleSequence(const std::string& command) {
+  return command.find("--load-slot") == std::string::npos && command.find("BattleTest") == std::string::npos &&
+         command.find("--title") == std::string::npos;
+}
+
+// The command line with --frames and the screenshot frames moved past the
+// title sequence; an input file written for it (demo/tour.txt) stays.
+inline std::string TitleShiftedFrames(const std::string& command) {
+  if (!HasTitleSequence(command)) return command;
   auto shiftNumbers = [](const std::string& text, const std::regex& pattern) {
     std::string out;
-    auto begin = std::sregex_iterator(text.begin(), text.end(), pattern);
     size_t last = 0;
-    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
       const std::smatch& m = *it;
       out += text.substr(last, static_cast<size_t>(m.position(2)) - last);
       out += std::to_string(std::stoll(m[2].str()) + kTitleFrames);
@@ -55,8 +58,15 @@ inline std::string TitleShifted(const std::string& command) {
     }
     return out + text.substr(last);
   };
-  std::string result = shiftNumbers(command, std::regex(R"((--frames '?)(\d+))"));
-  result = shiftNumbers(result, std::regex(R"((--screenshot '?)(\d+))"));
+  const std::string result = shiftNumbers(command, std::regex(R"((--frames '?)(\d+))"));
+  return shiftNumbers(result, std::regex(R"((--screenshot '?)(\d+))"));
+}
+
+// The command line of a run with its frames moved past the title sequence;
+// the input file is copied shifted beside the original.
+inline std::string TitleShifted(const std::string& command) {
+  if (!HasTitleSequence(command)) return command;
+  std::string result = TitleShiftedFrames(command);
   std::smatch m;
   static const std::regex input(R"(--input '([^']+)')");
   if (std::regex_search(result, m, input)) {

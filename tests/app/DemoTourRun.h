@@ -31,7 +31,7 @@ inline std::string Slurp(const std::string& path) {
 // Runs the player headless on the game with the run-time package of the
 // build, seed 1, the input file, the frames and a state dump; per-user
 // folders and the output stay in `scratch` (with a trailing '/'). Returns
-// the exit code.
+// the exit code. Frames count from the field's start (see TitleFrames.h).
 inline int Play(const std::string& scratch, const std::string& game, const std::string& input, int frames,
                 const std::string& stateFile, const std::vector<std::pair<int, std::string>>& shots) {
   std::string command = "XDG_CONFIG_HOME='" + scratch + "config' XDG_DATA_HOME='" + scratch + "data' '" +
@@ -40,7 +40,10 @@ inline int Play(const std::string& scratch, const std::string& game, const std::
                         std::to_string(frames) + " --dump-state '" + stateFile + "'";
   for (const auto& [frame, file] : shots) command += " --screenshot " + std::to_string(frame) + ":'" + file + "'";
   command += " >'" + scratch + "out.txt' 2>'" + scratch + "err.txt' </dev/null";
-  const int status = std::system(TitleShifted(command).c_str());
+  // demo/tour.txt counts its frames from the start of the run; the inputs
+  // the tests write count them from the field's start.
+  const bool tour = input.size() >= 8 && input.compare(input.size() - 8, 8, "tour.txt") == 0;
+  const int status = std::system((tour ? TitleShiftedFrames(command) : TitleShifted(command)).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
