@@ -129,6 +129,46 @@ TEST_F(SaveLoadRun, SaveToSlotThreeThenContinueFromTheTitle) {
   EXPECT_EQ(loaded.V7, 1);
 }
 
+TEST_F(SaveLoadRun, ADamagedSaveBuzzesAndTheLoadScreenStays) {
+  const std::string save = At(kSaveScreenKeys + 5, "Down") + At(kSaveScreenKeys + 10, "Down") +
+                           At(kSaveScreenKeys + 15, "Decision");
+  ASSERT_EQ(Run(kSaveScreenKeys + 60, save), 0) << Root.Read("err.txt");
+  // The end of the file cut off: the header still reads, the world does not.
+  const std::string whole = Root.Read("Game/Save03.qsd");
+  Root.Write("Game/Save03.qsd", whole.substr(0, whole.size() - 3));
+  // Continue, the decision on slot 3 (which fails), then a cancel back to
+  // the title; the title's menu shows again.
+  const int menu = kTitleKeys + 5;
+  const int load = menu + 5 + 5 + 10;
+  // The two screens 20 frames apart, where the cursor blinks alike.
+  const int cancel = load + 30;
+  const std::string before = Root.Path + "before.png", after = Root.Path + "after.png", title = Root.Path + "title.png";
+  ASSERT_EQ(Run(cancel + 40, At(menu, "Decision") + At(load, "Decision") + At(cancel, "Cancel"),
+                "--title --screenshot '" + std::to_string(load - 1) + ":" + before + "' --screenshot '" +
+                    std::to_string(load + 19) + ":" + after + "' --screenshot '" + std::to_string(cancel + 30) + ":" +
+                    title + "'"),
+            0)
+      << Root.Read("err.txt");
+  std::vector<uint16_t> a, b, t;
+  int w = 0, h = 0;
+  ASSERT_TRUE(simple_png::Read(before, a, w, h));
+  ASSERT_TRUE(simple_png::Read(after, b, w, h));
+  ASSERT_TRUE(simple_png::Read(title, t, w, h));
+  ASSERT_EQ(a.size(), 320u * 240u);
+  ASSERT_EQ(b.size(), a.size());
+  ASSERT_EQ(t.size(), a.size());
+  // Still the load screen: the slots as they were (above the blinking
+  // arrow), the help line naming the failure.
+  EXPECT_NE(std::vector<uint16_t>(a.begin(), a.begin() + 320 * 32), std::vector<uint16_t>(b.begin(), b.begin() + 320 * 32));
+  EXPECT_EQ(std::vector<uint16_t>(a.begin() + 320 * 40, a.begin() + 320 * 232),
+            std::vector<uint16_t>(b.begin() + 320 * 40, b.begin() + 320 * 232));
+  // Back at the title: no help window at the top, the menu in the middle.
+  EXPECT_EQ(t[0], 0);
+  EXPECT_NE(t[320 * 180 + 160], 0);
+  // The save is left as it was.
+  EXPECT_EQ(Root.Read("Game/Save03.qsd"), whole.substr(0, whole.size() - 3));
+}
+
 TEST_F(SaveLoadRun, AFailedSaveRestoresTheCountersAndStaysOnTheScreen) {
   // A folder where slot 1's file should be: the rename over it fails.
   std::filesystem::create_directories(Game + "Save01.qsd/in the way");
