@@ -67,8 +67,15 @@ void TFrameLoop::ResetGame() {
     if (!WaitFrame()) return;
   for (int i = 0; i < 20; ++i)
     if (!WaitFrame()) return;
-  if (BattleTestMode()) SetUpBattleTest();
-  else if (!loaded) QelgSystem().SceneNumber = snTitle;
+  if (BattleTestMode()) {
+    SetUpBattleTest();
+  } else if (!loaded) {
+    QelgSystem().SceneNumber = snTitle;
+  } else if (QelgSystem().SceneNumber == snSaveFile) {
+    // A save made on the save screen holds its scene number; it goes on
+    // on the field, as the screen's own load does.
+    QelgSystem().SceneNumber = snField;
+  }
 }
 
 void TFrameLoop::VesperDrawMain() {

@@ -169,6 +169,35 @@ TEST_F(SaveLoadRun, ADamagedSaveBuzzesAndTheLoadScreenStays) {
   EXPECT_EQ(Root.Read("Game/Save03.qsd"), whole.substr(0, whole.size() - 3));
 }
 
+TEST_F(SaveLoadRun, ALastSaveSlotOutsideTheListPutsTheCursorOnTheLastSlot) {
+  // The script opens the save screen again and again.
+  TScriptBuilder b;
+  b.Label(1).Cmd(kCmdOpenSaveScreen).SetVar(7, 1, 1).Jump(1);
+  Db.CommonEvent.GetOrCreate(1).Script = b.Build();
+  ASSERT_EQ(Run(kSaveScreenKeys + 40, At(kSaveScreenKeys + 5, "Decision")), 0) << Root.Read("err.txt");
+  ASSERT_TRUE(SlotExists(1));
+  // A save that says slot 40 was the last one saved to.
+  {
+    TQelMapTree tree;
+    TQelgSaveData data(tree);
+    TQelgSystem system;
+    system.Reset();
+    data.Register(101, system);
+    const std::string bytes = Root.Read("Game/Save01.qsd");
+    data.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    system.LastSaveSlot = 40;
+    const std::vector<uint8_t> patched = data.SaveBytes();
+    Root.Write("Game/Save01.qsd", std::string(patched.begin(), patched.end()));
+  }
+  // Continued, the script opens the save screen once more (the field's
+  // fade-out of 10 frames and the screen's fade-in of 5 after the load's
+  // first field pass); the decision saves to the slot under the cursor.
+  const int keys = 20 + 10 + 5 + 10;
+  ASSERT_EQ(Run(keys + 40, At(keys, "Decision"), "--load-slot 1"), 0) << Root.Read("err.txt");
+  ASSERT_TRUE(SlotExists(15));
+  EXPECT_EQ(Slot(15).LastSaveSlot, 15);
+}
+
 TEST_F(SaveLoadRun, AFailedSaveRestoresTheCountersAndStaysOnTheScreen) {
   // A folder where slot 1's file should be: the rename over it fails.
   std::filesystem::create_directories(Game + "Save01.qsd/in the way");
