@@ -46,6 +46,8 @@
 #include "world/QelgShip.h"
 #include "world/QelgTeleport.h"
 #include "world/QelgPanorama.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
 #include "world/QelgSystem.h"
 #include "world/QelgSystemServices.h"
 #include "world/WorldAccess.h"
@@ -298,6 +300,31 @@ void CreateGameObjects(TGameSession& session) {
   SetQelgMap(session.WorldMap.get());
   session.SaveData->Register(111, *session.WorldMap);
   session.SaveData->Register(112, *session.Panorama);
+  // The screen effects (102) and the pictures (103) follow the map's
+  // scrolling; once a save is in, the pictures load their images and a
+  // playing map animation its picture.
+  session.Screen = std::make_unique<TQelgScreen>();
+  SetQelgScreen(session.Screen.get());
+  session.Pictures = std::make_unique<TQelgPicture>();
+  SetQelgPicture(session.Pictures.get());
+  session.SaveData->Register(102, *session.Screen);
+  session.SaveData->Register(103, *session.Pictures);
+  session.WorldMap->Hooks().Scrolled = [screen = session.Screen.get(), pictures = session.Pictures.get()](
+                                           int32_t dx, int32_t dy) {
+    // The camera moves one way, the map on screen the other.
+    if (dx != 0) {
+      screen->ShiftWrapX(-dx);
+      pictures->ShiftX(-dx);
+    }
+    if (dy != 0) {
+      screen->ShiftWrapY(-dy);
+      pictures->ShiftY(-dy);
+    }
+  };
+  session.SaveData->Hooks().LoadFinished = [screen = session.Screen.get(), pictures = session.Pictures.get()] {
+    screen->AfterLoad();
+    pictures->ReloadImages();
+  };
   // The hero records (108) and the party (109), which also fills the save
   // header and takes its faces through the system services.
   session.Heroes = std::make_unique<TQelgPlayer>();
@@ -450,6 +477,8 @@ TGameSession::~TGameSession() {
   SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);
   SetQelgPanorama(nullptr);
+  SetQelgScreen(nullptr);
+  SetQelgPicture(nullptr);
   SetQelgParty(nullptr);
   BattlersHooks() = TBattlersHooks();
   SetQelgPartyInfo(nullptr);

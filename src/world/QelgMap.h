@@ -107,6 +107,7 @@ class TQelgMap : public TCatalogBaseItem {
   void AttachMap(const TQelMap* unit, const TQelChipSetItem* tileset);
   void AttachPanorama(TQelgPanorama* panorama) { Panorama = panorama; }
   void AttachCast(TQelgMapCast* cast) { Cast = cast; }
+  const TQelgMapCast* AttachedCast() const { return Cast; }
   TQelgMapHooks& Hooks() { return MapHooks; }
   const TQelMap* MapUnit() const { return Unit; }
 
