@@ -160,7 +160,10 @@ void WireHero(TGameSession& session) {
     }
     return hurt;
   };
-  // Gap: the screen flash, with the screen effects.
+  // Terrain damage flashes the screen.
+  hero.FlashScreen = [](int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) {
+    QelgScreen().StartFlash(red, green, blue, strength, frames, TQelgScreen::kFlashOnce);
+  };
   hero.StartBattle = [](const TQelgEncounter& encounter) {
     TQelgScriptSceneHooks& scenes = ScriptSceneHooks();
     if (!scenes.SetUpBattle || !scenes.StartBattle) return;

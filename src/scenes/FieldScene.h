@@ -27,10 +27,8 @@ class TFieldCast;
 struct TFieldSceneHooks {
   // Parallel-process common events, one frame.
   std::function<void()> ParallelCommonEvents;
-  // Inside a transfer, after the characters: the events' own pass.
-  std::function<void()> EventsOnce;
-  // A transfer placed the hero on another map: the screen flash stops, the
-  // pictures and the map's battle animation go.
+  // A transfer placed the hero on another map (after the screen's flash,
+  // pictures and map animation have gone).
   std::function<void()> MapChanged;
 };
 
@@ -130,6 +128,8 @@ class TQelFieldScene : public TQelScene {
   int32_t FirstY = 0;
   int32_t OffsetX = 0;
   int32_t OffsetY = 0;
+  int32_t ShakeX = 0;
+  int32_t ShakeY = 0;
   static constexpr int kVisitColumns = 22;
   static constexpr int kVisitRows = 17;
   std::array<bool, kVisitColumns * kVisitRows> LowerStar{};

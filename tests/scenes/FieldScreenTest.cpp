@@ -1,0 +1,110 @@
+// Screen effects and pictures in headless runs of a small game: an
+// automatic event tints and shakes the screen, shows three pictures and
+// moves one over 60 frames; the save taken half way and the screenshot of
+// that frame agree with the update rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphics/VesperMath.h"
+#include "scenes/FieldGame.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
+
+namespace {
+
+using namespace field_game;
+
+void AddLine(TQelEventPageItem& page, int32_t code, std::vector<int32_t> args, const std::string& text = "") {
+  TQelEventScriptLine& line = page.Script.Add();
+  line.Code = code;
+  line.Args = TQelScriptArgs(args);
+  line.Text = text;
+}
+
+class FieldScreen : public FieldGame {
+ protected:
+  void SetUp() override {
+    TGameSpec spec;
+    spec.Events.push_back({.X = 0, .Y = 0, .Trigger = 3});
+    spec.EditMap = [](TQelMap& unit) {
+      TQelEventPageItem& page = *unit.Events.Find(1)->Pages.ItemAt(0);
+      page.Script.Clear();
+      AddLine(page, 11030, {50, 100, 150, 100, 10, 0});  // tint over 60 frames
+      AddLine(page, 11050, {2, 3, 20, 0});                // shake for 120 frames
+      // Red block 1 at (60, 60) moving to (60, 180) over 60 frames; yellow
+      // block 2 doubled at (160, 60); cyan block 3 at (260, 60).
+      AddLine(page, 11110, {1, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Red");
+      AddLine(page, 11110, {2, 0, 160, 60, 0, 200, 0, 0, 100, 100, 100, 100, 0, 0}, "Yellow");
+      AddLine(page, 11110, {3, 0, 260, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Cyan");
+      AddLine(page, 11120, {1, 0, 60, 180, 0, 150, 40, 0, 100, 100, 100, 100, 0, 0, 10, 1});
+      AddLine(page, 12310, {});  // the page ends once the move is over
+      AddLine(page, 0, {});
+    };
+    MakeGame(spec);
+    for (auto [name, index] : {std::pair{"Red", 1}, std::pair{"Yellow", 3}, std::pair{"Cyan", 4}})
+      Root.Write(std::string("Game/Picture/") + name + ".bmp",
+                 Bmp(8, 8, [index = index](int, int) { return static_cast<uint8_t>(index); }));
+  }
+
+  // The screen and pictures as saved in slot 1.
+  void LoadSaved() {
+    TQelMapTree tree;
+    TQelgSaveData data(tree);
+    data.Register(102, Screen);
+    data.Register(103, Pictures);
+    data.LoadBytes(Span(SlotBytes(1)));
+  }
+
+  TQelgScreen Screen;
+  TQelgPicture Pictures;
+};
+
+TEST_F(FieldScreen, ASaveHalfWayHoldsWhatTheRulesGiveAndTheScreenShowsIt) {
+  // The move starts in frame 31 of the run; 30 frames later it is half way.
+  const int frames = 61;
+  ASSERT_TRUE(RunForShot(frames, frames - 1, "--save-on-exit 1")) << Errors();
+  LoadSaved();
+  const TQelgPictureItem& moving = *Pictures.Item(1);
+  ASSERT_EQ(moving.Name, "Red");
+  ASSERT_EQ(moving.MoveFrames, 30);
+  const int k = 60 - moving.MoveFrames;  // frames the effects have run
+  // Straight lines from start to target, exactly as the update rules step.
+  EXPECT_NEAR(moving.Y, 60 + 120.0 * k / 60, 1e-9);
+  EXPECT_NEAR(moving.Magnification, 100 + 50.0 * k / 60, 1e-9);
+  EXPECT_NEAR(moving.Transparency, 40.0 * k / 60, 1e-9);
+  EXPECT_NEAR(Screen.CurrentRed, 100 - 50.0 * k / 60, 1e-9);
+  EXPECT_NEAR(Screen.CurrentBlue, 100 + 50.0 * k / 60, 1e-9);
+  EXPECT_EQ(Screen.TintFrames, 60 - k);
+  EXPECT_EQ(Screen.ShakeFrames, 120 - k);
+  EXPECT_EQ(Pictures.Item(2)->Magnification, 200.0);
+  EXPECT_EQ(Pictures.Item(3)->X, 260.0);
+  EXPECT_TRUE(Pictures.Item(4)->Name.empty());
+
+  // The frame shows the blocks where those values put them, shaken alike.
+  const int sx = Screen.ShakeX;
+  const int y1 = VesperRound(moving.Y);
+  const double half1 = 4 * moving.Magnification / 100;  // zoomed about the centre
+  const uint16_t red = Colour(1);
+  const int left1 = VesperRound(60 + sx - half1);
+  EXPECT_NE(At(left1, y1), Colour(0)) << "shake " << sx;
+  EXPECT_NE(At(left1 + 2, y1), red);  // blended: 40 % transparent
+  EXPECT_NE(At(left1 - 2, y1), At(left1 + 2, y1));
+  EXPECT_EQ(At(160 + sx - 8, 60), Colour(3));
+  EXPECT_EQ(At(160 + sx + 7, 60 + 7), Colour(3));
+  EXPECT_NE(At(160 + sx - 9, 60), Colour(3));
+  EXPECT_EQ(At(260 + sx - 4, 56), Colour(4));
+  EXPECT_EQ(At(260 + sx + 3, 63), Colour(4));
+  EXPECT_NE(At(260 + sx + 4, 63), Colour(4));
+}
+
+TEST_F(FieldScreen, AMissingPictureEndsTheGameWithTheLoadersMessage) {
+  std::filesystem::remove(Root.Path + "Game/Picture/Yellow.bmp");
+  EXPECT_EQ(Run("--frames 40"), 1);
+  EXPECT_NE(Errors().find("Yellow"), std::string::npos) << Errors();
+  Root.Write("Game/Picture/Yellow.bmp", "BM broken");
+  EXPECT_EQ(Run("--frames 40"), 1);
+  EXPECT_FALSE(Errors().empty());
+}
+
+}  // namespace
