@@ -98,6 +98,22 @@ TEST_F(FieldScreen, ASaveHalfWayHoldsWhatTheRulesGiveAndTheScreenShowsIt) {
   EXPECT_NE(At(260 + sx + 4, 63), Colour(4));
 }
 
+TEST_F(FieldScreen, ASaveTakenMidMoveGoesOnAsTheUnbrokenRun) {
+  // The unbroken run, 20 frames after the half-way point.
+  ASSERT_TRUE(RunForShot(81, 80)) << Errors();
+  const std::vector<uint16_t> unbroken = Shot;
+  // Saved half way, loaded again: the loaded run waits 20 frames and fades
+  // in over 9 before its first field update continues the saved state, so
+  // its frame 29 shows the saved frame and its frame 49 the unbroken 80.
+  ASSERT_TRUE(RunForShot(61, 60, "--save-on-exit 1")) << Errors();
+  ASSERT_TRUE(RunForShot(50, 49, "--load-slot 1")) << Errors();
+  EXPECT_EQ(Shot, unbroken);
+  // The shake has not ended and the picture is still under way: the frames
+  // differ from the half-way one.
+  ASSERT_TRUE(RunForShot(61, 60)) << Errors();
+  EXPECT_NE(Shot, unbroken);
+}
+
 TEST_F(FieldScreen, AMissingPictureEndsTheGameWithTheLoadersMessage) {
   std::filesystem::remove(Root.Path + "Game/Picture/Yellow.bmp");
   EXPECT_EQ(Run("--frames 40"), 1);
