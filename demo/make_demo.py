@@ -150,8 +150,8 @@ class Script:
     def erase_picture(self, number):
         return self.add(11130, "", [number])
 
-    def animation(self, animation, who=HERO):
-        return self.add(11210, "", [animation, who, 0, 0])
+    def animation(self, animation, who=HERO, wait=False):
+        return self.add(11210, "", [animation, who, 1 if wait else 0, 0])
 
     def done(self):
         self.depth = 0
@@ -704,7 +704,8 @@ def cave_map():
     events.append(event(2, "Exit", 10, 14, [page(Trigger=1, script=s)]))
     events.append(chest(3, 4, 3, SW_CHEST_CAVE, item=ITEM_SWORD, item_name="a Copper Sword"))
     s = Script().sound("Item").gain_item(ITEM_LANTERN).switch(SW_LANTERN)
-    s.add(11040, "", [31, 31, 20, 31, 10, 0, 0]).animation(ANIM_LANTERN).wait(10).no_face().say("You lift the old lantern. Its wick",
+    # The light bursts on the hero, then the whole cave glows and fades.
+    s.animation(ANIM_LANTERN, wait=True).add(11040, "", [31, 31, 20, 31, 10, 1, 0]).no_face().say("You lift the old lantern. Its wick",
                                                                 "catches at once and glows warm gold!")
     lit = page(id=1, CharSet="Object", CharIndex=7, AnimationType=1, Layer=1, script=s.done())
     gone = page(id=2, Condition={"Flags": 1, "SwitchAID": SW_LANTERN}, script=Script().done())
