@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "database/DataBase.h"
+#include "database/EventCodes.h"
 #include "database/DataBaseAccess.h"
 #include "script/MapCommands.h"
 #include "script/ScriptData.h"
@@ -17,8 +18,6 @@ namespace {
 using TLine = TQelEventScriptLine;
 using TFrame = TQelgScriptData;
 using TScripter = TQelgBaseScripter;
-
-constexpr int32_t kThisEventCode = 10005;
 
 // Tenths of a second as frames, kept within 32 bits.
 int32_t Frames(int32_t tenths) {
@@ -133,12 +132,12 @@ void ShowAnimationCommand(TScripter& s, TFrame& frame, const TLine& line) {
 }  // namespace
 
 void AddScreenScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add) {
-  add(11030, TintScreenCommand);
-  add(11040, FlashScreenCommand);
-  add(11050, ShakeScreenCommand);
-  add(11070, WeatherCommand);
-  add(11110, ShowPictureCommand);
-  add(11120, MovePictureCommand);
-  add(11130, ErasePictureCommand);
-  add(11210, ShowAnimationCommand);
+  add(kCmdTintScreen, TintScreenCommand);
+  add(kCmdFlashScreen, FlashScreenCommand);
+  add(kCmdShakeScreen, ShakeScreenCommand);
+  add(kCmdWeather, WeatherCommand);
+  add(kCmdShowPicture, ShowPictureCommand);
+  add(kCmdMovePicture, MovePictureCommand);
+  add(kCmdErasePicture, ErasePictureCommand);
+  add(kCmdShowAnimation, ShowAnimationCommand);
 }

@@ -5,6 +5,7 @@
 
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
+#include "database/EventCodes.h"
 #include "database/QelAnimation.h"
 #include "graphics/VesperBoard.h"
 #include "graphics/VesperMath.h"

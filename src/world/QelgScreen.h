@@ -26,9 +26,6 @@ class TQelgScreen : public TCatalogBaseItem {
   // One weather tile in 1/16 pixel: the wrap counters run within it.
   static constexpr int32_t kWrapWidth = 5120;
   static constexpr int32_t kWrapHeight = 2560;
-  static constexpr int32_t kHeroCode = 10001;
-  static constexpr int32_t kBoatCode = 10002;
-  static constexpr int32_t kAirshipCode = 10004;
   // A shake offset is kept within this many pixels (far beyond the screen).
   static constexpr int32_t kMaxShake = 1 << 16;
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "database/EventCodes.h"
 #include "graphics/VesperMath.h"
 #include "scenes/FieldGame.h"
 #include "world/QelgPicture.h"
@@ -30,16 +31,16 @@ class FieldScreen : public FieldGame {
     spec.EditMap = [](TQelMap& unit) {
       TQelEventPageItem& page = *unit.Events.Find(1)->Pages.ItemAt(0);
       page.Script.Clear();
-      AddLine(page, 11030, {50, 100, 150, 100, 10, 0});  // tint over 60 frames
-      AddLine(page, 11050, {2, 3, 20, 0});                // shake for 120 frames
+      AddLine(page, kCmdTintScreen, {50, 100, 150, 100, 10, 0});  // tint over 60 frames
+      AddLine(page, kCmdShakeScreen, {2, 3, 20, 0});                // shake for 120 frames
       // Red block 1 at (60, 60) moving to (60, 180) over 60 frames; yellow
       // block 2 doubled at (160, 60); cyan block 3 at (260, 60).
-      AddLine(page, 11110, {1, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Red");
-      AddLine(page, 11110, {2, 0, 160, 60, 0, 200, 0, 0, 100, 100, 100, 100, 0, 0}, "Yellow");
-      AddLine(page, 11110, {3, 0, 260, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Cyan");
-      AddLine(page, 11120, {1, 0, 60, 180, 0, 150, 40, 0, 100, 100, 100, 100, 0, 0, 10, 1});
-      AddLine(page, 12310, {});  // the page ends once the move is over
-      AddLine(page, 0, {});
+      AddLine(page, kCmdShowPicture, {1, 0, 60, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Red");
+      AddLine(page, kCmdShowPicture, {2, 0, 160, 60, 0, 200, 0, 0, 100, 100, 100, 100, 0, 0}, "Yellow");
+      AddLine(page, kCmdShowPicture, {3, 0, 260, 60, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Cyan");
+      AddLine(page, kCmdMovePicture, {1, 0, 60, 180, 0, 150, 40, 0, 100, 100, 100, 100, 0, 0, 10, 1});
+      AddLine(page, kCmdEndEventProcessing, {});  // the page ends once the move is over
+      AddLine(page, kCmdEnd, {});
     };
     MakeGame(spec);
     for (auto [name, index] : {std::pair{"Red", 1}, std::pair{"Yellow", 3}, std::pair{"Cyan", 4}})

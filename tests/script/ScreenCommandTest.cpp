@@ -50,25 +50,25 @@ TEST_P(ScreenCommandWaits, WaitOnlyWhenAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenCommandWaits,
-    ::testing::Values(TWaitCase{"TintNoWait", 11030, {0, 0, 0, 0, 10, 0}, 0},
-                      TWaitCase{"TintWait", 11030, {0, 0, 0, 0, 10, 1}, 60},
-                      TWaitCase{"FlashWaitOldForm", 11040, {31, 31, 31, 31, 5, 1}, 30},
-                      TWaitCase{"FlashWaitOnce", 11040, {31, 31, 31, 31, 5, 1, 0}, 30},
-                      TWaitCase{"FlashRepeatingNeverWaits", 11040, {31, 31, 31, 31, 5, 1, 1}, 0},
-                      TWaitCase{"ShakeWait", 11050, {3, 3, 2, 1}, 12},
-                      TWaitCase{"ShakeContinuousNeverWaits", 11050, {3, 3, 2, 1, 1}, 0},
-                      TWaitCase{"MovePictureWait", 11120, {2, 0, 5, 5, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 3, 1}, 18},
-                      TWaitCase{"MoveMissingPictureStillWaits", 11120, {77, 0, 5, 5, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 3, 1}, 18},
-                      TWaitCase{"AnimationWaitsTwoFramesPerFrame", 11210, {3, 10001, 1, 0}, 20},
-                      TWaitCase{"AnimationNoWait", 11210, {3, 10001, 0, 0}, 0}),
+    ::testing::Values(TWaitCase{"TintNoWait", kCmdTintScreen, {0, 0, 0, 0, 10, 0}, 0},
+                      TWaitCase{"TintWait", kCmdTintScreen, {0, 0, 0, 0, 10, 1}, 60},
+                      TWaitCase{"FlashWaitOldForm", kCmdFlashScreen, {31, 31, 31, 31, 5, 1}, 30},
+                      TWaitCase{"FlashWaitOnce", kCmdFlashScreen, {31, 31, 31, 31, 5, 1, 0}, 30},
+                      TWaitCase{"FlashRepeatingNeverWaits", kCmdFlashScreen, {31, 31, 31, 31, 5, 1, 1}, 0},
+                      TWaitCase{"ShakeWait", kCmdShakeScreen, {3, 3, 2, 1}, 12},
+                      TWaitCase{"ShakeContinuousNeverWaits", kCmdShakeScreen, {3, 3, 2, 1, 1}, 0},
+                      TWaitCase{"MovePictureWait", kCmdMovePicture, {2, 0, 5, 5, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 3, 1}, 18},
+                      TWaitCase{"MoveMissingPictureStillWaits", kCmdMovePicture, {77, 0, 5, 5, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 3, 1}, 18},
+                      TWaitCase{"AnimationWaitsTwoFramesPerFrame", kCmdShowAnimation, {3, kHeroCode, 1, 0}, 20},
+                      TWaitCase{"AnimationNoWait", kCmdShowAnimation, {3, kHeroCode, 0, 0}, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ScreenCommandTest, EffectsTakeTheirArguments) {
   TScriptBuilder b;
-  b.Cmd(11030, {10, 20, 30, 40, 0, 0})
-      .Cmd(11040, {1, 2, 3, 25, 4, 0, 1})
-      .Cmd(11050, {5, 6, 7, 0})
-      .Cmd(11070, {2, 9});
+  b.Cmd(kCmdTintScreen, {10, 20, 30, 40, 0, 0})
+      .Cmd(kCmdFlashScreen, {1, 2, 3, 25, 4, 0, 1})
+      .Cmd(kCmdShakeScreen, {5, 6, 7, 0})
+      .Cmd(kCmdWeather, {2, 9});
   RunMain(b.Build());
   EXPECT_EQ(Screen.CurrentRed, 10.0);
   EXPECT_EQ(Screen.TintSaturation, 40);
@@ -81,7 +81,7 @@ TEST_F(ScreenCommandTest, EffectsTakeTheirArguments) {
   EXPECT_EQ(Screen.WeatherStrength, 2);
 
   TScriptBuilder stop;
-  stop.Cmd(11040, {0, 0, 0, 0, 0, 0, 2}).Cmd(11050, {5, 5, 0, 0, 1}).Cmd(11050, {0, 0, 0, 0, 2});
+  stop.Cmd(kCmdFlashScreen, {0, 0, 0, 0, 0, 0, 2}).Cmd(kCmdShakeScreen, {5, 5, 0, 0, 1}).Cmd(kCmdShakeScreen, {0, 0, 0, 0, 2});
   RunMain(stop.Build());
   EXPECT_EQ(Screen.FlashMode, TQelgScreen::kFlashStopped);
   EXPECT_EQ(Screen.ShakeFrames, 0);
@@ -93,11 +93,11 @@ TEST_F(ScreenCommandTest, ShowPictureInBothArgumentLayouts) {
   Host.SystemState.SetVariable(6, 70);
   TScriptBuilder b;
   // Short form: the lower half takes the upper transparency (30).
-  b.Cmd(11110, {1, 0, 160, 120, 1, 150, 30, 1, 90, 80, 70, 60, 2, 5}, "")
+  b.Cmd(kCmdShowPicture, {1, 0, 160, 120, 1, 150, 30, 1, 90, 80, 70, 60, 2, 5}, "")
       // Long form by variables with a lower-half transparency of its own (45).
-      .Cmd(11110, {2, 1, 5, 6, 0, 100, 30, 1, 100, 100, 100, 100, 0, 9, 45, 0})
-      .Cmd(11110, {51, 0, 1, 1, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0})
-      .Cmd(11110, {0, 0, 1, 1, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0});
+      .Cmd(kCmdShowPicture, {2, 1, 5, 6, 0, 100, 30, 1, 100, 100, 100, 100, 0, 9, 45, 0})
+      .Cmd(kCmdShowPicture, {51, 0, 1, 1, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0})
+      .Cmd(kCmdShowPicture, {0, 0, 1, 1, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0});
   RunMain(b.Build());
   const TQelgPictureItem& one = *Pictures.Item(1);
   EXPECT_EQ(one.X, 160.0);
@@ -119,8 +119,8 @@ TEST_F(ScreenCommandTest, ShowPictureInBothArgumentLayouts) {
 TEST_F(ScreenCommandTest, MoveAndErasePicture) {
   Pictures.Item(3)->ShowPicture("", 0, 0, false, 100, 0, 0, true, 100, 100, 100, 100, 0, 0);
   TScriptBuilder b;
-  b.Cmd(11120, {3, 0, 60, 30, 0, 200, 50, 0, 10, 20, 30, 40, 1, 8, 10, 0})
-      .Cmd(11120, {3, 0, 60, 30, 0, 200, 50, 0, 10, 20, 30, 40, 1, 8, 10, 0, 75});
+  b.Cmd(kCmdMovePicture, {3, 0, 60, 30, 0, 200, 50, 0, 10, 20, 30, 40, 1, 8, 10, 0})
+      .Cmd(kCmdMovePicture, {3, 0, 60, 30, 0, 200, 50, 0, 10, 20, 30, 40, 1, 8, 10, 0, 75});
   RunMain(b.Build());
   const TQelgPictureItem& three = *Pictures.Item(3);
   EXPECT_EQ(three.TargetX, 60.0);
@@ -130,14 +130,14 @@ TEST_F(ScreenCommandTest, MoveAndErasePicture) {
   EXPECT_EQ(three.Effect, 1);
   EXPECT_EQ(three.MoveFrames, 60);
   TScriptBuilder erase;
-  erase.Cmd(11130, {3}).Cmd(11130, {0}).Cmd(11130, {99});
+  erase.Cmd(kCmdErasePicture, {3}).Cmd(kCmdErasePicture, {0}).Cmd(kCmdErasePicture, {99});
   RunMain(erase.Build());
   EXPECT_TRUE(Pictures.Item(3)->Name.empty());
 }
 
 TEST_F(ScreenCommandTest, ShowAnimationOnTheRunningEventAndMissingOnes) {
   TScriptBuilder b;
-  b.Cmd(11210, {3, 10005, 0, 1});
+  b.Cmd(kCmdShowAnimation, {3, kThisEventCode, 0, 1});
   RunAsEvent(2, b.Build());
   EXPECT_EQ(Screen.AnimationTarget, 2);
   EXPECT_TRUE(Screen.AnimationPlaying);
@@ -146,15 +146,15 @@ TEST_F(ScreenCommandTest, ShowAnimationOnTheRunningEventAndMissingOnes) {
 
   // No frames: nothing plays.
   TScriptBuilder empty;
-  empty.Cmd(11210, {4, 10001, 0, 0});
+  empty.Cmd(kCmdShowAnimation, {4, kHeroCode, 0, 0});
   RunMain(empty.Build());
   EXPECT_FALSE(Screen.AnimationPlaying);
 
   TScriptBuilder missingAnimation;
-  missingAnimation.Cmd(11210, {99, 10001, 0, 0});
+  missingAnimation.Cmd(kCmdShowAnimation, {99, kHeroCode, 0, 0});
   EXPECT_THROW(RunMain(missingAnimation.Build()), EReferenceError);
   TScriptBuilder missingEvent;
-  missingEvent.Cmd(11210, {3, 40, 0, 0});
+  missingEvent.Cmd(kCmdShowAnimation, {3, 40, 0, 0});
   EXPECT_THROW(RunMain(missingEvent.Build()), EReferenceError);
 }
 
