@@ -124,4 +124,55 @@ TEST_F(FieldScreen, AMissingPictureEndsTheGameWithTheLoadersMessage) {
   EXPECT_FALSE(Errors().empty());
 }
 
+// A picture shown with the map follows its scrolling; one shown on the
+// screen stays; the weather's wrap counters follow the scrolling too.
+class FieldScreenScroll : public FieldGame {
+ protected:
+  void SetUp() override {
+    TGameSpec spec;
+    spec.Width = 40;
+    spec.LoopsX = false;
+    spec.StartX = 12;
+    spec.Events.push_back({.X = 0, .Y = 0, .Trigger = 3, .SwitchOn = 1});
+    spec.EditMap = [](TQelMap& unit) {
+      TQelEventItem& event = *unit.Events.Find(1);
+      TQelEventPageItem& page = *event.Pages.ItemAt(0);
+      // Shown once: the switch then chooses the quiet second page.
+      TQelEventScriptLine end = *page.Script.Line(page.Script.Count() - 1);
+      TQelEventScriptLine on = *page.Script.Line(0);
+      page.Script.Clear();
+      AddLine(page, kCmdWeather, {1, 2});
+      AddLine(page, kCmdShowPicture, {1, 0, 100, 100, 1, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Red");
+      AddLine(page, kCmdShowPicture, {2, 0, 100, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, "Red");
+      page.Script.Add(std::move(on));
+      page.Script.Add(std::move(end));
+      TQelEventPageItem& quiet = event.Pages.Append();
+      quiet.Condition.Flags = 1;
+      quiet.Condition.SwitchAID = 1;
+    };
+    MakeGame(spec);
+    Root.Write("Game/Picture/Red.bmp", Bmp(8, 8, [](int, int) -> uint8_t { return 1; }));
+  }
+};
+
+TEST_F(FieldScreenScroll, PicturesOnTheMapAndTheWeatherFollowTheCamera) {
+  // 60 frames of Right: 8 steps of 16 pixels, and the camera follows.
+  const std::string script = Root.Write("input.txt", "40-99 Right\n");
+  ASSERT_EQ(Run("--frames 140 --input '" + script + "' --save-on-exit 1"), 0) << Errors();
+  EXPECT_EQ(SavedHero(1).X, 20);
+  TQelMapTree tree;
+  TQelgSaveData data(tree);
+  TQelgScreen screen;
+  TQelgPicture pictures;
+  data.Register(102, screen);
+  data.Register(103, pictures);
+  data.LoadBytes(Span(SlotBytes(1)));
+  EXPECT_EQ(pictures.Item(1)->X, 100.0 - 8 * 16);
+  EXPECT_EQ(pictures.Item(1)->TargetX, 100.0 - 8 * 16);
+  EXPECT_EQ(pictures.Item(2)->X, 100.0);
+  EXPECT_EQ(screen.WeatherKind, TQelgScreen::kRain);
+  EXPECT_EQ(screen.WrapX, 5120 - 8 * 256);
+  EXPECT_EQ(screen.WrapY, 0);
+}
+
 }  // namespace
