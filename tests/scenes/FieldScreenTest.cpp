@@ -121,7 +121,25 @@ TEST_F(FieldScreen, AMissingPictureEndsTheGameWithTheLoadersMessage) {
   EXPECT_NE(Errors().find("Yellow"), std::string::npos) << Errors();
   Root.Write("Game/Picture/Yellow.bmp", "BM broken");
   EXPECT_EQ(Run("--frames 40"), 1);
-  EXPECT_FALSE(Errors().empty());
+  EXPECT_NE(Errors().find("Invalid Bitmap Image."), std::string::npos) << Errors();
+}
+
+// An animation whose picture is missing ends the game with the loader's message.
+class FieldScreenAnimation : public FieldGame {};
+
+TEST_F(FieldScreenAnimation, AMissingAnimationPictureEndsTheGame) {
+  TGameSpec spec;
+  spec.Events.push_back({.X = 0, .Y = 0, .Trigger = 3});
+  spec.EditDatabase = [](TQelDataBase& database) { database.Animation.GetOrCreate(1).FileName = "Gone"; };
+  spec.EditMap = [](TQelMap& unit) {
+    TQelEventPageItem& page = *unit.Events.Find(1)->Pages.ItemAt(0);
+    page.Script.Clear();
+    AddLine(page, kCmdShowAnimation, {1, kHeroCode, 0, 0});
+    AddLine(page, kCmdEnd, {});
+  };
+  MakeGame(spec);
+  EXPECT_EQ(Run("--frames 40"), 1);
+  EXPECT_NE(Errors().find("Gone"), std::string::npos) << Errors();
 }
 
 // A picture shown with the map follows its scrolling; one shown on the
