@@ -131,9 +131,9 @@ void TQelAnimationGraphic::DrawCell(TVesperBoard& board, int x, int y, int32_t f
   const int64_t cx = Mirrored == 1 ? int64_t{x} - cell->OffsetX : int64_t{x} + cell->OffsetX;
   const int64_t cy = int64_t{y} + cell->OffsetY;
   const int size = large ? 128 : 96;
-  const int32_t image = std::max(0, cell->ImageIndex);
-  const TVesperRect source =
-      TVesperRect::Sized((image % kCellsPerRow) * size, static_cast<int>(std::min<int64_t>(image / kCellsPerRow * int64_t{size}, 1 << 24)), size, size);
+  // Cells far below any picture are clipped away like any other.
+  const int32_t image = std::clamp(cell->ImageIndex, 0, kCellsPerRow * (1 << 16));
+  const TVesperRect source = TVesperRect::Sized((image % kCellsPerRow) * size, image / kCellsPerRow * size, size, size);
   const double zoom = cell->Zoom / 100.0;
   if (withScreenFlash) {
     ApplyScreenFlash(sheet, frameIndex);
