@@ -429,17 +429,17 @@ def town_map():
     events.append(event(12, "Statue", 16, 2, [page(Layer=1, script=s)]))
 
     # Runs by itself once, when a new game begins: the package's movie in
-    # the middle of the screen, the title card over the town, then the story;
-    # the snow begins when the story has been told.
+    # the middle of the screen, the story, then the title card over the town
+    # as the snow begins.
     s = Script().movie("Opening", 80, 60, 160, 120)
-    s.show_picture(1, "Banner", 160, 96, 60, 100).move_picture(1, 160, 96, 100, 0, 12)
-    s.wait(5).move_picture(1, 160, 84, 140, 100, 8).erase_picture(1)
     s.no_face().say("Larkhollow, a quiet village at the",
                                "edge of Mirror Meadow.")
     s.say("For a hundred years its lantern kept",
           "the night creatures away.", "Three nights ago,\\| the light went out.")
     s.face("Hero", 0).say("Rowan: The elder will know more.", "Let's find him by the fountain.")
-    s.switch(SW_INTRO_SEEN).weather(SNOW)
+    s.weather(SNOW).show_picture(1, "Banner", 160, 96, 60, 100).move_picture(1, 160, 96, 100, 0, 12)
+    s.wait(5).move_picture(1, 160, 84, 140, 100, 8).erase_picture(1)
+    s.switch(SW_INTRO_SEEN)
     intro = page(id=1, Trigger=3, script=s.done())
     after = page(id=2, Condition={"Flags": 1, "SwitchAID": SW_INTRO_SEEN}, script=Script().done())
     events.append(event(13, "Opening", 1, 20, [intro, after]))

@@ -72,13 +72,13 @@ TEST_F(DemoTour, TheOpeningPlaysThePackageMovieInTheMiddleOfTheScreen) {
 }
 
 TEST_F(DemoTour, TalkChestAndTransfersPlayOut) {
-  // 230: the title card over the town, after the movie. 645: the opening is
-  // over, nobody talks. 805: the elder asks, with his face and two choices.
-  // 1444: back in the town.
-  ASSERT_EQ(Run(1454, {230, 645, 805, 1444}, "end.json"), 0) << Errors();
+  // 560: the title card over the town, after the story. 645: the opening
+  // is over, nobody talks. 805: the elder asks, with his face and two
+  // choices. 1432: back in the town.
+  ASSERT_EQ(Run(1442, {560, 645, 805, 1432}, "end.json"), 0) << Errors();
   EXPECT_EQ(Errors(), "");
 
-  const std::vector<uint16_t> card = Pixels(230), idle = Pixels(645), talk = Pixels(805), town = Pixels(1444);
+  const std::vector<uint16_t> card = Pixels(560), idle = Pixels(645), talk = Pixels(805), town = Pixels(1432);
   // The banner covers the middle of the screen, and is gone afterwards.
   EXPECT_GT(Changed(card, idle, 80, 80, 240, 120), 0.8);
   EXPECT_LT(Changed(card, idle, 0, 200, 320, 240), 0.3);
@@ -105,7 +105,7 @@ TEST_F(DemoTour, TalkChestAndTransfersPlayOut) {
 
 TEST_F(DemoTour, TheDoorLeadsIntoTheHouse) {
   // Right after the chest is opened, before the walk back out.
-  ASSERT_EQ(Run(1299, {}, "house.json"), 0) << Errors();
+  ASSERT_EQ(Run(1287, {}, "house.json"), 0) << Errors();
   const nlohmann::json inside = State("house.json");
   EXPECT_EQ(HeroField(inside, 11), 4u);
   EXPECT_EQ(HeroField(inside, 12), 12u);
@@ -124,10 +124,10 @@ TEST(DemoWindow, AVirtualDisplayShowsTheSameTown) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   TTempFolder root;
   const std::string common = "XDG_CONFIG_HOME='" + root.Path + "config' XDG_DATA_HOME='" + root.Path + "data' ";
-  // Frame 410: past the opening movie, whose length a real clock times, and
-  // the title card, the first message of the opening stands fully typed.
+  // Frame 260: past the opening movie, whose length a real clock times,
+  // the first message of the opening stands fully typed.
   const std::string game = " --seed 1 --game-folder '" + (Build() / "demo").string() + "' --rtp '" +
-                           (Build() / "rtp").string() + "' --frames 420 --screenshot 410:'";
+                           (Build() / "rtp").string() + "' --frames 270 --screenshot 260:'";
   const std::string quiet = " >'" + root.Path + "out.txt' 2>'" + root.Path + "err.txt' </dev/null";
   const std::string program = "'" + (Build() / "kestrel").string() + "'";
   // The X libraries keep allocations for the life of the process; a leak
