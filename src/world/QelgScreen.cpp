@@ -10,7 +10,6 @@
 #include "graphics/VesperBoard.h"
 #include "graphics/VesperMath.h"
 #include "platform/Errors.h"
-#include "shell/Random.h"
 #include "world/QelgCharacter.h"
 #include "world/QelgMap.h"
 #include "world/QelgMapCharacter.h"
@@ -62,7 +61,7 @@ TQelgScreen::TQelgScreen() : WeatherSprite(6, 26), FogSheet(16, 18) {
   WeatherSprite.UpdateColors();
   FogSheet.Transparent = false;
   for (int row = 0; row < 16; ++row)
-    for (int col = 0; col < 16; ++col) FogSheet.ScanLine(row)[col] = static_cast<uint8_t>(1 + Random(3));
+    for (int col = 0; col < 16; ++col) FogSheet.ScanLine(row)[col] = static_cast<uint8_t>(1 + Roll(3));
   for (int row = 16; row < 18; ++row)
     for (int col = 0; col < 4; ++col) FogSheet.ScanLine(row)[col] = static_cast<uint8_t>(4 + col);
   Reset();
@@ -110,12 +109,13 @@ void TQelgScreen::Reset() {
   FlashStartLevel = 0;
   FlashStartFrames = 0;
   FogCounter1 = FogCounter2 = 0;
+  WeatherRandom.Seed(kWeatherSeed);
   for (int32_t i = 1; i <= kParticles; ++i) {
     TParticle& p = Particles[static_cast<size_t>(i)];
     p = TParticle{};
-    p.Life = Random(40);
-    p.X = Random(kScreenWidth);
-    p.Y = Random(kWeatherHeight);
+    p.Life = Roll(40);
+    p.X = Roll(kScreenWidth);
+    p.Y = Roll(kWeatherHeight);
   }
   AnimationGraphic.SetAnimation(nullptr, false, true);
   BuildFogPalette();
@@ -297,10 +297,10 @@ void TQelgScreen::UpdateParticles() {
           --p.Life;
           p.X -= 1;
           p.Y += 4;
-        } else if (Random(10) == 0) {
+        } else if (Roll(10) == 0) {
           p.Life = kRainLife;
-          p.X = Random(kScreenWidth);
-          p.Y = Random(kWeatherHeight);
+          p.X = Roll(kScreenWidth);
+          p.Y = Roll(kWeatherHeight);
         }
       }
       break;
@@ -309,12 +309,12 @@ void TQelgScreen::UpdateParticles() {
         TParticle& p = Particles[static_cast<size_t>(i)];
         if (p.Life > 0) {
           --p.Life;
-          p.X -= Random(2);
-          p.Y += 2 + Random(2);
-        } else if (Random(20) == 0) {
+          p.X -= Roll(2);
+          p.Y += 2 + Roll(2);
+        } else if (Roll(20) == 0) {
           p.Life = kSnowLife;
-          p.X = Random(kScreenWidth);
-          p.Y = Random(kWeatherHeight);
+          p.X = Roll(kScreenWidth);
+          p.Y = Roll(kWeatherHeight);
         }
       }
       break;
@@ -328,10 +328,10 @@ void TQelgScreen::UpdateParticles() {
           p.X = Saturate(p.X + VesperTrunc64(p.AX));
           p.Y = Saturate(p.Y + VesperTrunc64(p.AY));
           p.Alpha = Saturate(int64_t{p.Alpha} + 2);
-        } else if (Random(10) == 0) {
-          const double c = VesperCos(static_cast<uint8_t>(1 + Random(127)));
-          const double s = VesperSin(static_cast<uint8_t>(1 + Random(127)));
-          const int32_t r = 16 + Random(80);
+        } else if (Roll(10) == 0) {
+          const double c = VesperCos(static_cast<uint8_t>(1 + Roll(127)));
+          const double s = VesperSin(static_cast<uint8_t>(1 + Roll(127)));
+          const int32_t r = 16 + Roll(80);
           p.Life = kSandLife;
           p.X = static_cast<int32_t>(VesperTrunc64(r * c * 2)) + 160;
           p.Y = static_cast<int32_t>(VesperTrunc64(r * s));

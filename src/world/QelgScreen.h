@@ -12,6 +12,7 @@
 #include "format/Catalog.h"
 #include "graphics/GR_Animation.h"
 #include "graphics/VesperSheet.h"
+#include "shell/Random.h"
 
 class TVesperBoard;
 class TQelgCharacter;
@@ -135,6 +136,11 @@ class TQelgScreen : public TCatalogBaseItem {
   void DrawRainOrSnow(TVesperBoard& board);
   void DrawFog(TVesperBoard& board);
 
+  // The weather's own generator: falling flakes never change what the
+  // game's seeded randomness gives (generated maps, encounters, walkers).
+  static constexpr uint64_t kWeatherSeed = 0x5EA50;
+  TRandom WeatherRandom{kWeatherSeed};
+  int32_t Roll(int32_t n) { return WeatherRandom.Below(n); }
   // Fog layer counters, advanced per draw.
   int32_t FogCounter1 = 0;
   int32_t FogCounter2 = 0;

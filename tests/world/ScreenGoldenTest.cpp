@@ -28,7 +28,6 @@ TEST(ScreenGolden, EachWeatherKind) {
   for (const TCase& c : {TCase{TQelgScreen::kRain, 2, "rain"}, TCase{TQelgScreen::kSnow, 1, "snow"},
                          TCase{TQelgScreen::kFog, 2, "fog"}, TCase{TQelgScreen::kSandstorm, 2, "sandstorm"}}) {
     SCOPED_TRACE(c.File);
-    Randomize(7);
     TQelgScreen screen;
     screen.SetWeather(c.Kind, c.Strength);
     screen.WrapX = 5120 - 16 * 25;  // the map scrolled 25 pixels right
