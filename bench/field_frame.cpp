@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "../tests/graphics/ImageBuilders.h"
+#include "app/FrameLoop.h"
+#include "app/FrameObserver.h"
 #include "app/GameSceneHost.h"
 #include "database/ChipSet.h"
 #include "database/DataBase.h"
@@ -69,10 +71,16 @@ uint8_t CharPixel(int x, int y) {
   return x % 24 < 2 || y % 32 < 2 ? 0 : static_cast<uint8_t>(1 + (x / 24 + y / 32) % 200);
 }
 
+// The field's frames are run by hand here: no run end.
+class TEndlessRun : public TFrameObserver {
+ public:
+  bool FrameCompleted(uint64_t, const TVesperBoard&) override { return true; }
+};
+
 class FieldFrame {
  public:
   explicit FieldFrame(bool effects = false)
-      : Platform(THeadlessOptions{}), Display(Platform), Host(Display, Input, System) {
+      : Platform(THeadlessOptions{}), Loop(Run), Display(Platform, Loop), Host(Display, Loop, Input, System) {
     char pattern[] = "/tmp/kestrel-bench-field-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return;
     Folder = std::string(pattern) + "/";
@@ -207,6 +215,8 @@ class FieldFrame {
  private:
   std::string Folder;
   THeadlessPlatform Platform;
+  TEndlessRun Run;
+  TFrameLoop Loop;
   TVesperDraw Display;
   TMultiInput Input;
   TQelgSystem System;

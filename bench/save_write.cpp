@@ -149,6 +149,21 @@ struct TBenchCommonEvent : TCatalogItem {
   }
 };
 
+// A fixed time of saving and a header of four members.
+struct TBenchSaveServices final : TQelgSaveClock, TQelgSaveWorld {
+  explicit TBenchSaveServices(const TCatalog<TBenchHero>& heroes) : Heroes(heroes) {}
+  double Now() override { return 46000.5; }
+  void FillHeader(TQelgSaveHeader& header) override {
+    const TBenchHero& leader = *Heroes.ItemAt(0);
+    header.LeaderName = leader.Name;
+    header.LeaderLevel = leader.Level;
+    header.LeaderHp = leader.Hp;
+    for (int member = 0; member < 4; ++member) header.SetMemberFace(member, "Actor1", member);
+  }
+  void StartNewGame(const TQelMapStartPosition&) override {}
+  const TCatalog<TBenchHero>& Heroes;
+};
+
 // A world of typical size registered with a save-data container.
 struct TBenchWorld {
   TQelMapTree Tree;
@@ -159,6 +174,7 @@ struct TBenchWorld {
   TBenchMap Map;
   TBenchInterpreter Main;
   TCatalog<TBenchCommonEvent> CommonEvents;
+  TBenchSaveServices Services{Heroes};
   std::string Folder;
 
   TBenchWorld() {
@@ -205,14 +221,8 @@ struct TBenchWorld {
     Save.Register(111, Map);
     Save.Register(113, Main);
     Save.Register(114, CommonEvents);
-    Save.Hooks().Now = [] { return 46000.5; };
-    Save.Hooks().FillHeader = [this](TQelgSaveHeader& header) {
-      const TBenchHero& leader = *Heroes.ItemAt(0);
-      header.LeaderName = leader.Name;
-      header.LeaderLevel = leader.Level;
-      header.LeaderHp = leader.Hp;
-      for (int member = 0; member < 4; ++member) header.SetMemberFace(member, "Actor1", member);
-    };
+    Save.AttachClock(&Services);
+    Save.AttachWorld(&Services);
     std::string pattern = (std::filesystem::temp_directory_path() / "kestrel_bench_XXXXXX").string();
     Folder = mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string("/tmp/");
     Save.SetLocation({Folder, "Bench", false, Folder});

@@ -22,7 +22,8 @@ class TBenchHost : public TSceneHost {
   int Brightness() const override { return BrightnessValue; }
   void SetBrightness(int b) override { BrightnessValue = b; }
   void Present() override {}
-  void WaitFrame() override {}
+  bool WaitFrame() override { return true; }
+  bool Leaving() const override { return false; }
   int FramesBehind() override { return 0; }
   int MaxLag() const override { return 20; }
   void PollInput() override {}

@@ -57,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TQelgPicture pictures;
   save.Register(102, screen);
   save.Register(103, pictures);
-  save.Hooks().Now = [] { return 1.0; };
+  struct TFixedClock final : TQelgSaveClock {
+    double Now() override { return 1.0; }
+  } clock;
+  save.AttachClock(&clock);
   system.Value = 12345;
   heroes.GetOrCreate(3).State.Text = "live";
   const std::vector<uint8_t> before = save.SaveBytes();

@@ -11,6 +11,7 @@
 
 #include "database/EventCommands.h"
 #include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 
 // ---------------------------------------------------------------------------
 // Slots
@@ -214,6 +215,7 @@ TBytes ScriptFromJson(const TJson& lines) {
   return script.Encode();
 }
 
+// The bytes a record's writer produces; write is called back with the stream.
 TBytes Written(const std::function<void(TStreamWriter&)>& write) {
   TStreamWriter out;
   write(out);
@@ -496,8 +498,9 @@ std::string TChunkJson::Pretty(const TJson& json) {
 // Text
 
 TJson TChunkJson::TextToJson(std::string_view bytes) {
-  const std::string utf8 = ShiftJisToUtf8(bytes);
-  if (IsValidUtf8(utf8) && Utf8ToShiftJis(utf8) == bytes) return utf8;
+  const TTextEncoding& encoding = GameEncoding();
+  const std::string utf8 = encoding.ToUtf8(bytes);
+  if (IsValidUtf8(utf8) && encoding.FromUtf8(utf8) == bytes) return utf8;
   return TJson{{"hex", Hex({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})}};
 }
 
@@ -509,9 +512,13 @@ std::string TChunkJson::TextFromJson(const TJson& json) {
   if (!json.is_string()) throw EJsonShape("expected a string");
   const std::string utf8 = json.get<std::string>();
   if (!IsValidUtf8(utf8)) throw EJsonShape("text is not valid UTF-8");
-  std::string sjis = Utf8ToShiftJis(utf8);
-  if (ShiftJisToUtf8(sjis) != utf8) throw EJsonShape("text \"" + utf8 + "\" has characters without a Shift-JIS form");
-  return sjis;
+  const TTextEncoding& encoding = GameEncoding();
+  std::string bytes = encoding.FromUtf8(utf8);
+  if (encoding.ToUtf8(bytes) != utf8) {
+    const std::string name = encoding.CodePage() == 932 ? "Shift-JIS" : encoding.Name();
+    throw EJsonShape("text \"" + utf8 + "\" has characters without a " + name + " form");
+  }
+  return bytes;
 }
 
 // ---------------------------------------------------------------------------
@@ -624,7 +631,8 @@ void TChunkJson::BuildRecord(const TJson& json, const TSlotTable& slots, bool wi
       names(value, absent, "$absent");
     } else if (key.empty() || key[0] != '$') {
       if (slots.FindByName(key) == nullptr) throw EJsonShape("unknown field \"" + key + "\"");
-    } else if (key != "$id" && key != "$raw" && key != "$order" && key != "$trailing" && key != "$file") {
+    } else if (key != "$id" && key != "$raw" && key != "$order" && key != "$trailing" && key != "$file" &&
+               key != "$encoding") {
       throw EJsonShape("unknown key \"" + key + "\"");
     }
   }

@@ -13,8 +13,8 @@
 //                indexes into "$raw"
 //   "$trailing"  hex of the bytes after the end mark
 // Values: integers and bytes as numbers, reals as numbers (or {"hex"} of
-// the 8 bytes for NaN and infinities), strings as UTF-8 converted from
-// Shift-JIS (or {"hex"} when the bytes do not convert back exactly), buffers
+// the 8 bytes for NaN and infinities), strings as UTF-8 converted from the
+// game encoding (or {"hex"} when the bytes do not convert back exactly), buffers
 // as arrays of numbers, command-list buffers ("ScriptData") as arrays of
 // lines {"code", "indent", "text", "args"}, lists as arrays of records,
 // sub-records as objects.
@@ -88,7 +88,8 @@ class TChunkJson {
   static TJson DumpList(TStreamReader& stream, const TBinding& element);
   static void BuildList(const TJson& json, const TBinding& element, TStreamWriter& out);
 
-  // Text as UTF-8, or {"hex"} when the bytes do not convert back exactly.
+  // Text in the game encoding as UTF-8, or {"hex"} when the bytes do not
+  // convert back exactly; and back.
   static TJson TextToJson(std::string_view bytes);
   static std::string TextFromJson(const TJson& json);
 

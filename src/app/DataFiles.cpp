@@ -9,6 +9,8 @@
 #include "files/MapUnit.h"
 #include "files/SaveData.h"
 #include "files/SaveHeader.h"
+#include "shell/EncodingDetection.h"
+#include "shell/TextEncoding.h"
 #include "battlers/QelgPartyInfo.h"
 #include "battlers/QelgPlayer.h"
 #include "script/CommonEventState.h"
@@ -135,6 +137,7 @@ const TBinding& MapBinding() {
 TJson DumpTyped(TStreamReader& stream, const std::string& header) {
   TJson json = TJson::object();
   json["$file"] = header;
+  if (GameEncoding().CodePage() != 932) json["$encoding"] = GameEncoding().Name();
   if (header == kDataBaseHeader || header == kSaveHeader) {
     TChunkJson::DumpRecord(json, stream, header == kDataBaseHeader ? DataBaseSlots() : SaveSlots(), false, false);
   } else if (header == kMapTreeHeader) {
@@ -281,6 +284,15 @@ std::vector<uint8_t> TDataFiles::Build(const TJson& json) {
   if (!json.is_object()) throw EJsonShape("expected a file object");
   if (json.contains("$hex")) return TChunkJson::Unhex(json["$hex"].get<std::string>());
   if (!json.contains("$file") || !json["$file"].is_string()) throw EJsonShape("missing \"$file\"");
+  // The text is in the code page the document names, Shift-JIS when it names none.
+  TTextEncoding encoding;
+  if (json.contains("$encoding")) {
+    const auto named = json["$encoding"].is_string() ? TTextEncoding::FromName(json["$encoding"].get<std::string>())
+                                                    : std::nullopt;
+    if (!named) throw EJsonShape("\"$encoding\": " + UnknownEncodingMessage(json["$encoding"].dump()));
+    encoding = *named;
+  }
+  const TScopedGameEncoding scoped(encoding);
   const std::string header = TChunkJson::TextFromJson(json["$file"]);
   TStreamWriter out;
   WriteBerString(out, header);
@@ -289,7 +301,7 @@ std::vector<uint8_t> TDataFiles::Build(const TJson& json) {
     TChunkJson::BuildRecord(body, header == kDataBaseHeader ? DataBaseSlots() : SaveSlots(), false, out);
   } else if (header == kMapTreeHeader) {
     for (const auto& [key, value] : body.items()) {
-      if (key != "$file" && key != "Items" && key != "TreeOrder" && key != "SelectedItem" && key != "StartPositions") {
+      if (key != "$file" && key != "$encoding" && key != "Items" && key != "TreeOrder" && key != "SelectedItem" && key != "StartPositions") {
         throw EJsonShape("unknown key \"" + key + "\" in a map tree");
       }
     }
@@ -303,7 +315,7 @@ std::vector<uint8_t> TDataFiles::Build(const TJson& json) {
                             true, out);
   } else if (header == kMapUnitHeader) {
     for (const auto& [key, value] : body.items()) {
-      if (key != "$file" && key != "Map") throw EJsonShape("unknown key \"" + key + "\" in a map unit");
+      if (key != "$file" && key != "$encoding" && key != "Map") throw EJsonShape("unknown key \"" + key + "\" in a map unit");
     }
     TChunkJson::BuildRecord(body.value("Map", TJson::object()), TSlotTable::Of(MapBinding()), true, out);
   } else {

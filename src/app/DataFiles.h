@@ -7,6 +7,9 @@
 //    "SelectedItem": 0, "StartPositions": {...}}
 //   {"$file": "QelMapUnit", "Map": {...}}
 //   {"$file": "QelSaveData", "Header": {...}, "System": {...}, ...}
+// Text is converted in the game encoding; when that is not Shift-JIS the
+// document names it in "$encoding" ("CP1252"), and Build writes the text in
+// the code page the document names (Shift-JIS when it names none).
 // A file that cannot be shown this way (unknown header, broken structure,
 // framing not in its shortest form) is dumped whole as {"$file": header or
 // null, "$hex": "..."}; Dump says so through its warning.

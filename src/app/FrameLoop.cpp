@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "app/FrameObserver.h"
 #include "app/GameScenes.h"
 #include "audio/AudioHarmony.h"
 #include "files/FilesAccess.h"
@@ -27,11 +28,7 @@ int BattleTestArgument(int n) {
   return value;
 }
 
-int StartSlot = 0;
-
 }  // namespace
-
-void SetStartSlot(int slot) { StartSlot = slot; }
 
 void SetUpBattleTest() {
   TQelBattleScene& battle = GameScenes().Battle;
@@ -46,7 +43,7 @@ void SetUpBattleTest() {
   // item, and the battle music with the start sound.
 }
 
-void ResetGame() {
+void TFrameLoop::ResetGame() {
   TVesperDraw& display = VesperDraw();
   StopMusic();
   StopAllSounds();
@@ -66,23 +63,27 @@ void ResetGame() {
   if (HasQelMessageWindow()) QelMessageWindow().Reset();
   GameScenes().ResetAll();
   // Holding F12 keeps the game here until the key is released.
-  while (display.KeyHeld(EKey::F12)) display.WaitFrame();
-  for (int i = 0; i < 20; ++i) display.WaitFrame();
+  while (display.KeyHeld(EKey::F12))
+    if (!WaitFrame()) return;
+  for (int i = 0; i < 20; ++i)
+    if (!WaitFrame()) return;
   if (BattleTestMode()) SetUpBattleTest();
   else if (!loaded) QelgSystem().SceneNumber = snTitle;
 }
 
-void VesperDrawMain() {
+void TFrameLoop::VesperDrawMain() {
   TVesperDraw& display = VesperDraw();
   TMultiInput& input = MultiInput();
   TQelgSystem& system = QelgSystem();
   TGameScenes& scenes = GameScenes();
   ResetGame();
+  if (Leaving()) return;
   while (!BattleTestMode() || system.SceneNumber == snBattle) {
     const uint8_t number = system.SceneNumber;
     ++system.FrameCounter;
     input.Update();
     scenes.Update(number);
+    if (Leaving()) return;
     // A scene change starts the next pass at once: no drawing, no waiting.
     if (system.SceneNumber != number) continue;
     const bool fieldPending = number == snField && scenes.Field.PendingDraw;
@@ -90,6 +91,53 @@ void VesperDrawMain() {
       if (TQelScene* scene = scenes.Scene(number)) scene->Draw();
       display.Present();
     }
-    display.WaitFrame();
+    if (!WaitFrame()) return;
   }
 }
+
+EGameEnd TFrameLoop::Run() {
+  TVesperDraw& display = VesperDraw();
+  // The hot keys act while the loop runs, whichever way it is left.
+  struct TRunning {
+    TVesperDraw& Display;
+    explicit TRunning(TVesperDraw& d) : Display(d) { Display.SetRunning(true); }
+    ~TRunning() { Display.SetRunning(false); }
+  } running(display);
+  for (;;) {
+    try {
+      VesperDrawMain();
+      // A main routine that ends is followed by one more frame wait, in
+      // which F12 still starts the game again.
+      if (!Leaving()) (void)WaitFrame();
+    } catch (const ELeaveFrameLoop&) {
+      // The state below says why.
+    } catch (const EVesperDrawReset&) {
+      // The event command that returns to the title: the same as F12.
+      display.RequestReset();
+    } catch (const EVesperDrawAbort&) {
+      // The event command that ends the game: the same as closing the window.
+      display.RequestQuit();
+    }
+    if (display.PendingRequest() == EDisplayRequest::Quit) return EGameEnd::Closed;
+    if (!display.TakeReset()) return EGameEnd::Finished;
+  }
+}
+
+bool TFrameLoop::WaitFrame() { return VesperDraw().WaitFrame(); }
+
+bool TFrameLoop::Leaving() const { return VesperDraw().RequestPending(); }
+
+void TFrameLoop::LeaveIfPending() const {
+  if (Leaving()) throw ELeaveFrameLoop();
+}
+
+void TFrameLoop::HandleEvent(const TPlatformEvent& event) { MultiInput().HandleEvent(event); }
+
+void TFrameLoop::FrameCompleted(uint64_t index) {
+  TVesperDraw& display = VesperDraw();
+  if (!Observer.FrameCompleted(index, display.Board())) display.RequestFinish();
+}
+
+// Nothing in the game follows the display mode: the platform scales the
+// board to the window or the screen itself.
+void TFrameLoop::ModeChanged() {}

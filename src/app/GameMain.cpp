@@ -7,6 +7,8 @@
 
 #include "app/FrameLoop.h"
 #include "app/GameSceneHost.h"
+#include "app/GameServices.h"
+#include "app/GameEncoding.h"
 #include "app/GameScenes.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -17,7 +19,6 @@
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPartyInfo.h"
 #include "battlers/QelgPlayer.h"
-#include "battlers/HeroWindowHooks.h"
 #include "database/DataBase.h"
 #include "database/DataBaseAccess.h"
 #include "files/MapTree.h"
@@ -37,14 +38,14 @@
 #include "shell/GameFiles.h"
 #include "shell/Random.h"
 #include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 #include "shell/Singletons.h"
 #include "world/CharacterWorld.h"
-#include "world/MapGenerator.h"
-#include "script/ScriptSceneHooks.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
 #include "world/QelgTeleport.h"
+#include "world/ScreenEffects.h"
 #include "world/QelgPanorama.h"
 #include "world/QelgPicture.h"
 #include "world/QelgScreen.h"
@@ -112,8 +113,11 @@ bool StartUp(TGameSession& session) {
     return false;
   }
 
-  // The display object.
-  session.Display = std::make_unique<TVesperDraw>(platform);
+  // The run controls and the frame loop, then the display object, whose
+  // events and frames the loop receives.
+  session.Runner = std::make_unique<THeadlessRunner>(cl);
+  session.Loop = std::make_unique<TFrameLoop>(*session.Runner);
+  session.Display = std::make_unique<TVesperDraw>(platform, *session.Loop);
   TVesperDraw& display = *session.Display;
   SetVesperDraw(&display);
   display.SetFrameRate(60);
@@ -124,140 +128,40 @@ bool StartUp(TGameSession& session) {
   display.SetScreenMode(cl.WindowMode() ? smWindow : smFullScreen);
   platform.Display().SetTitle(DisplayText(GameTitle()));
   display.Initialize();
-  session.Runner = std::make_unique<THeadlessRunner>(cl);
-  display.OnFrameCompleted = [&session](uint64_t index) {
-    session.Runner->FrameCompleted(index, session.Display->Board());
-  };
-  display.OnMain = VesperDrawMain;
   return true;
 }
 
 // What the map events and the hero ask of the party, the timers and the
-// battle.
+// battle, and what the hero and the map ask of the screen effects.
 void WireHero(TGameSession& session) {
-  TQelgWorldHooks& world = WorldHooks();
-  world.PartyHasItem = [](int32_t id) { return QelgPartyInfo().HasItem(id); };
-  world.HeroInParty = [](int32_t id) { return QelgPartyInfo().IsMember(id); };
-  world.TimerFrames = [](int32_t timer) {
-    return timer == 1 ? QelgPartyInfo().Timer1Frames : QelgPartyInfo().Timer2Frames;
-  };
+  TGameServices& services = *session.Services;
+  SetWorldFacts(&services.WorldFacts);
   // Party and timer changes choose the event pages again.
-  BattlersHooks().RefreshEvents = [] { CharacterWorld().RefreshEventPages(); };
-  TQelgPartyHooks& hero = session.Hero->Hooks();
-  // Gap: the members' own per-step effects.
-  hero.StepTaken = [] { QelgPartyInfo().CountStep(); };
-  hero.TerrainDamage = [](int32_t d) {
-    TQelgPartyInfo& party = QelgPartyInfo();
-    bool hurt = false;
-    for (int32_t i = 0; i < party.MemberCount; ++i) {
-      TQelgPlayerItem* member = party.Member(i);
-      if (member == nullptr) continue;
-      if (d < 0) {
-        member->Heal(-d);
-      } else if (!member->IgnoresTerrainDamage() && member->DamageQuiet(d, true) > 0) {
-        hurt = true;
-      }
-    }
-    return hurt;
-  };
-  // Terrain damage flashes the screen.
-  hero.FlashScreen = [](int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) {
-    QelgScreen().StartFlash(red, green, blue, strength, frames, TQelgScreen::kFlashOnce);
-  };
-  hero.StartBattle = [](const TQelgEncounter& encounter) {
-    TQelgScriptSceneHooks& scenes = ScriptSceneHooks();
-    if (!scenes.SetUpBattle || !scenes.StartBattle) return;
-    TQelgBattleSetup setup;
-    setup.MonsterGroupId = encounter.MonsterGroupId;
-    setup.BackdropName = encounter.BackgroundName;
-    setup.TerrainId = encounter.TerrainId;
-    setup.EscapeAllowed = true;
-    setup.DefeatAllowed = false;
-    setup.FirstStrike = encounter.FirstStrike;
-    setup.StartedByEvent = false;
-    scenes.SetUpBattle(setup);
-    scenes.StartBattle();
-  };
+  SetBattlersWorld(&services.BattlersWorld);
+  session.Hero->AttachServices(&services.PartyServices);
+  SetScreenEffects(&services.ScreenEffects);
 }
 
-// What the windows read of the party and the hero, and where the heroes'
-// messages go.
-void WireWindows() {
-  TWindowsHooks& h = WindowsHooks();
-  h.Gold = [] { return QelgPartyInfo().Gold; };
-  h.FirstMemberId = [] {
-    const TQelgPartyInfo& party = QelgPartyInfo();
-    return party.MemberCount > 0 ? party.MemberId(0) : 0;
-  };
-  h.HeroName = [](int32_t id) { return QelgPlayer().Hero(id).Name(); };
-  h.ItemEntries = [](int32_t hero) {
-    return hero <= 0 ? QelgPartyInfo().ItemEntryCount : QelgPlayer().Hero(hero).BattleItemCount;
-  };
-  h.ItemIdAt = [](int32_t hero, int32_t i) {
-    return hero <= 0 ? QelgPartyInfo().ItemIdAt(i) : QelgPlayer().Hero(hero).BattleItemAt(i);
-  };
-  h.ItemCountAt = [](int32_t hero, int32_t i) {
-    return hero <= 0 ? QelgPartyInfo().ItemCountAt(i) : QelgPlayer().Hero(hero).BattleItemCountAt(i);
-  };
-  h.CanUseItem = [](int32_t hero, int32_t id) {
-    return hero <= 0 ? QelgPartyInfo().CanUseItem(id) : QelgPlayer().Hero(hero).CanUseItem(id);
-  };
-  h.HeroScreenY = [] { return HasQelgParty() ? QelgParty().ScreenY() : 120; };
-  BattlersHooks().QueueMessage = [](const std::string& line) { QelMessagePool().Add(line); };
-  ConnectSkillWindow();
+// What the windows read of the party and the hero.
+void WireWindows(TGameSession& session) {
+  SetWindowsParty(&session.Services->PartyWindows);
+  SetSkillWindowHeroes(&session.Services->HeroSkills);
 }
 
-// What the map and scene-call commands ask of the scenes and the world.
+// What the map and scene-call commands ask of the scenes and the world. A
+// scene routine that waits frames returns early when the frame loop is being
+// left; the interpreter that called it is then unwound to the loop.
 void WireScriptScenes(TGameSession& session) {
-  TQelgScriptSceneHooks& h = ScriptSceneHooks();
-  TGameScenes& scenes = *session.Scenes;
-  h.RequestTransfer = [&scenes](int32_t map, int32_t x, int32_t y, int32_t direction) {
-    scenes.Field.RequestTransfer(map, x, y, direction);
-  };
-  h.ExecuteTransfer = [&scenes] { scenes.Field.ExecuteTransfer(); };
-  h.ScreenErased = [] { return SceneHost().Brightness() == 0; };
-  h.EraseScreen = [&scenes](int32_t transition) { scenes.Field.EraseScreen(transition); };
-  h.ShowScreen = [&scenes](int32_t transition) { scenes.Field.ShowScreen(transition); };
-  // The battle scene takes what it has fields for.
-  h.SetUpBattle = [&scenes](const TQelgBattleSetup& setup) {
-    scenes.Battle.TestBattle = false;
-    scenes.Battle.MonsterGroupID = setup.MonsterGroupId;
-    scenes.Battle.BattleCondition = setup.Condition;
-    scenes.Battle.TerrainID = setup.TerrainId;
-  };
-  h.SetBattleCondition = [&scenes](int32_t condition) { scenes.Battle.BattleCondition = condition; };
-  h.StartBattle = [&scenes] { scenes.Field.StartBattle(); };
-  h.CheckGameOver = [&scenes] { scenes.Field.CheckGameOver(); };
-  h.Inn = [&scenes] { scenes.Field.Inn(); };
-  h.FadeOut = [&scenes](bool battle, double step) {
-    if (battle) {
-      scenes.Battle.FadeOut(step);
-    } else {
-      scenes.Field.FadeOut(step);
-    }
-  };
-  h.Vehicle = [&session](int32_t kind) -> TQelgShip* {
-    return kind >= 1 && kind <= 3 ? session.Vehicles[static_cast<size_t>(kind - 1)].get() : nullptr;
-  };
-  h.Teleports = [&session] { return session.Teleports.get(); };
+  SetScriptScenes(&session.Services->ScriptScenes);
+  SetSceneCalls(&session.Services->Unprovided.SceneCalls);
 }
 
 // Main window first shown: the long-lived objects in their fixed order.
 // A generated map unit gets new layers each time it is loaded, built around
 // the hero's cell with the terrain joins of the map's tileset picture.
-void WireMapGenerator(TGameSession& session) {
-  session.WorldMap->Hooks().GenerateLayers = [&session](TQelMap& unit) {
-    const TQelgMap& map = *session.WorldMap;
-    TQelChipSetGraphic& chips = session.Scenes->Field.ChipSet();
-    chips.SetTileset(&QelChipSet().Get(map.TilesetOverride != 0 ? map.TilesetOverride : unit.ChipSetID));
-    TQelMapGenerator generator(GameRandom(), TQelMapGenerator::SameAsOf(chips));
-    generator.GenerateLayers(unit, TQelMapCell{session.Hero->X, session.Hero->Y},
-                             TQelMapGenerator::VehicleStarts(QelMapTree().StartPositions(), unit.ID));
-  };
-}
-
 void CreateGameObjects(TGameSession& session) {
   TVesperDraw& display = *session.Display;
+  session.Services = std::make_unique<TGameServices>(session);
   // 1. Repaint once.
   display.Board().Clear();
   display.Present();
@@ -269,10 +173,10 @@ void CreateGameObjects(TGameSession& session) {
   AudioInitWave();
   // 3. The random generator.
   Randomize(session.CommandLine.Seed ? *session.CommandLine.Seed : ClockSeed());
-  // 4. The input object, fed every platform event by the display.
+  // 4. The input object, fed every platform event by the display through
+  // the frame loop.
   session.Input = std::make_unique<TMultiInput>();
   SetMultiInput(session.Input.get());
-  display.OnEvent = [input = session.Input.get()](const TPlatformEvent& event) { input->HandleEvent(event); };
   // 5. The map tree and the current map (ID 0), then the map tree file.
   session.MapTree = std::make_unique<TQelMapTree>();
   SetQelMapTree(session.MapTree.get());
@@ -284,6 +188,12 @@ void CreateGameObjects(TGameSession& session) {
   session.DataBase = std::make_unique<TQelDataBase>();
   SetDataBase(session.DataBase.get());
   session.DataBase->LoadFromFolder(GameFolder());
+  // The code page of the game's text, then the title read in it.
+  const TEncodingChoice encoding =
+      ChooseGameEncoding(session.CommandLine.Encoding, GameFolder(), *session.DataBase, *session.MapTree);
+  if (encoding.Reason.rfind("Kestrel.ini: ", 0) == 0) std::fprintf(stderr, "kestrel: %s\n", encoding.Reason.c_str());
+  SetGameEncoding(encoding.Encoding);
+  session.Platform->Display().SetTitle(DisplayText(GameTitle()));
   // 7. The save-data container and the world state, reset to a new game's
   // defaults. Gap: the world-state objects register with the container as
   // they are built; the system state is the first.
@@ -300,47 +210,32 @@ void CreateGameObjects(TGameSession& session) {
   SetQelgPanorama(session.Panorama.get());
   session.WorldMap = std::make_unique<TQelgMap>();
   session.WorldMap->AttachPanorama(session.Panorama.get());
+  session.WorldMap->AttachLayerGenerator(&session.Services->LayerGenerator);
   SetQelgMap(session.WorldMap.get());
   session.SaveData->Register(111, *session.WorldMap);
   session.SaveData->Register(112, *session.Panorama);
-  // The screen effects (102) and the pictures (103) follow the map's
-  // scrolling; once a save is in, the pictures load their images and a
-  // playing map animation its picture.
+  // The screen effects (102) and the pictures (103); the map's scrolling
+  // moves them and the save listeners rebuild them after a load.
   session.Screen = std::make_unique<TQelgScreen>();
   SetQelgScreen(session.Screen.get());
   session.Pictures = std::make_unique<TQelgPicture>();
   SetQelgPicture(session.Pictures.get());
   session.SaveData->Register(102, *session.Screen);
   session.SaveData->Register(103, *session.Pictures);
-  session.WorldMap->Hooks().Scrolled = [screen = session.Screen.get(), pictures = session.Pictures.get()](
-                                           int32_t dx, int32_t dy) {
-    // The camera moves one way, the map on screen the other.
-    if (dx != 0) {
-      screen->ShiftWrapX(-dx);
-      pictures->ShiftX(-dx);
-    }
-    if (dy != 0) {
-      screen->ShiftWrapY(-dy);
-      pictures->ShiftY(-dy);
-    }
-  };
-  session.SaveData->Hooks().LoadFinished = [screen = session.Screen.get(), pictures = session.Pictures.get()] {
-    screen->AfterLoad();
-    pictures->ReloadImages();
-  };
   // The hero records (108) and the party (109), which also fills the save
   // header and takes its faces through the system services.
   session.Heroes = std::make_unique<TQelgPlayer>();
   SetQelgPlayer(session.Heroes.get());
   session.Party = std::make_unique<TQelgPartyInfo>(true);
   SetQelgPartyInfo(session.Party.get());
-  BattlersHooks().LoadPicture = [services = session.SystemServices.get()](
-                                    TVesperSheet& sheet, const std::string& name, const std::string& folder) {
-    services->LoadPicture(sheet, name, folder);
-  };
+  SetBattlersMedia(&session.Services->BattlersMedia);
+  SetPopupRenderer(&session.Services->Unprovided.Popups);
+  SetLeaderSprite(&session.Services->Unprovided.Leader);
   session.SaveData->Register(108, *session.Heroes);
   session.SaveData->Register(109, *session.Party);
-  session.SaveData->Hooks().FillHeader = FillSaveHeaderFromParty;
+  session.SaveData->AttachWorld(&session.Services->SaveWorld);
+  session.SaveData->AttachListeners(&session.Services->SaveListeners);
+  session.SaveData->AttachClock(&session.Services->SaveClock);
   // The main interpreter (113) and the common events' interpreters (114).
   // Parallel map events run the interpreter of the script floor.
   RegisterEventInterpreter();
@@ -353,15 +248,6 @@ void CreateGameObjects(TGameSession& session) {
   // The hero (104), whose sprite is the first party member's.
   session.Hero = std::make_unique<TQelgParty>();
   SetQelgParty(session.Hero.get());
-  session.Hero->Hooks().LeaderSprite = [party = session.Party.get()](std::string& name, int32_t& index,
-                                                                      int32_t& transparency) {
-    const TQelgPlayerItem* leader = party->Member(0);
-    if (leader == nullptr) return false;
-    name = leader->SpriteFile();
-    index = leader->SpriteIndex();
-    transparency = leader->SpriteTransparency();
-    return true;
-  };
   WireHero(session);
   session.SaveData->Register(104, *session.Hero, [] {
     auto scratch = std::make_unique<TQelgParty>();
@@ -380,13 +266,13 @@ void CreateGameObjects(TGameSession& session) {
   session.SaveData->Register(110, *session.Teleports);
   session.SaveData->ResetWorld();
   // 8. The message pool and the message window; they draw with the system
-  // graphic and read the party through the windows' hooks.
+  // graphic and read the party through the windows' services.
   if (session.System->Graphic() != nullptr) SetQelSystemGraphic(session.System->Graphic());
   session.MessagePool = std::make_unique<TQelMessagePool>();
   SetQelMessagePool(session.MessagePool.get());
   session.MessageWindow = std::make_unique<TQelMessageWindow>();
   SetQelMessageWindow(session.MessageWindow.get());
-  WireWindows();
+  WireWindows(session);
   // 9. The nine scenes, in scene-number order.
   session.Scenes = std::make_unique<TGameScenes>();
   SetGameScenes(session.Scenes.get());
@@ -398,24 +284,14 @@ void CreateGameObjects(TGameSession& session) {
   // Each frame on the map the field runs the parallel common events; the
   // message window, the timers and the main interpreter it reaches itself.
   // A battle started on the map goes to the battle scene.
-  session.Scenes->Field.Hooks().ParallelCommonEvents = [] { QelgCommonEvents().RunParallelCommonEvents(); };
-  // A transfer to another map, whoever asked for it: no surviving script
-  // belongs to the old map's events.
-  session.Scenes->Field.Hooks().MapChanged = [] { ClearEventIdsAfterMapChange(); };
+  session.Scenes->Field.AttachServices(&session.Services->FieldServices);
   session.Scenes->Field.AttachBattle(&session.Scenes->Battle);
-  // While a script runs or a message is shown the hero takes no steps and
-  // the cancel key asks for no menu.
-  WorldHooks().InterpreterRunning = [] { return QelgScripter().IsRunning(); };
-  session.Hero->Hooks().MessageShown = [] { return QelMessageWindow().HasImage(); };
-  session.Scenes->Title.NewGame = [data = session.SaveData.get()] { data->NewGame(); };
-  session.SaveData->Hooks().StartNewGame = [scenes = session.Scenes.get()](const TQelMapStartPosition& start) {
-    scenes->Field.StartAt(start.PartyMapID, start.PartyX, start.PartyY);
-    QelgSystem().SceneNumber = snField;
-  };
-  session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Input, *session.System);
+  session.Scenes->Title.AttachNewGame(&session.Services->NewGame);
+  SetHeroScreenPosition(&session.Services->Unprovided.HeroPosition);
+  session.SceneHost = std::make_unique<TGameSceneHost>(display, *session.Loop, *session.Input, *session.System);
   SetSceneHost(session.SceneHost.get());
   WireScriptScenes(session);
-  WireMapGenerator(session);
+  session.Services->CheckRegistered();
 }
 
 // The window closes: blank the screen twice and shut the audio down.
@@ -438,16 +314,10 @@ int RunGame(TGameSession& session) {
   try {
     if (!StartUp(session)) return 1;
     CreateGameObjects(session);
-    SetStartSlot(session.CommandLine.LoadSlot);
-    try {
-      session.Display->Run();
-    } catch (const EKestrelRunEnd&) {
-      // The run reached its last frame: a clean end with the end-of-run actions.
-    }
-    FinishRun(session);
-    CloseWindow(session);
-    return 0;
-  } catch (const EVesperDrawAbort&) {
+    session.Loop->SetStartSlot(session.CommandLine.LoadSlot);
+    // A close of the program ends it silently; the run's last frame and the
+    // end of a battle test run the end-of-run actions first.
+    if (session.Loop->Run() == EGameEnd::Finished) FinishRun(session);
     CloseWindow(session);
     return 0;
   } catch (const std::bad_alloc&) {
@@ -467,15 +337,18 @@ TGameSession::~TGameSession() {
   AudioDestroy();
   AudioDetachDevice();
   // The accessors must not outlive their objects.
-  ScriptSceneHooks() = TQelgScriptSceneHooks();
+  SetSceneCalls(nullptr);
+  SetScriptScenes(nullptr);
+  SetHeroScreenPosition(nullptr);
+  SetScreenEffects(nullptr);
   SetSceneHost(nullptr);
   SetGameScenes(nullptr);
   SetQelMessageWindow(nullptr);
   SetQelMessagePool(nullptr);
   SetQelSystemGraphic(nullptr);
-  WindowsHooks() = TWindowsHooks();
-  SkillWindowHooks() = TSkillWindowHooks();
-  WorldHooks() = TQelgWorldHooks();
+  SetWindowsParty(nullptr);
+  SetSkillWindowHeroes(nullptr);
+  SetWorldFacts(nullptr);
   SetQelgScripter(nullptr);
   SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);
@@ -483,7 +356,10 @@ TGameSession::~TGameSession() {
   SetQelgScreen(nullptr);
   SetQelgPicture(nullptr);
   SetQelgParty(nullptr);
-  BattlersHooks() = TBattlersHooks();
+  SetLeaderSprite(nullptr);
+  SetPopupRenderer(nullptr);
+  SetBattlersMedia(nullptr);
+  SetBattlersWorld(nullptr);
   SetQelgPartyInfo(nullptr);
   SetQelgPlayer(nullptr);
   SetQelgSystem(nullptr);
@@ -493,6 +369,7 @@ TGameSession::~TGameSession() {
   SetQelMapTree(nullptr);
   SetMultiInput(nullptr);
   SetVesperDraw(nullptr);
+  SetGameEncoding(TTextEncoding());
   InitShellEnvironment(nullptr, TPlatformFolders{});
 }
 

@@ -1,5 +1,6 @@
 #include "app/GameSceneHost.h"
 
+#include "app/FrameLoop.h"
 #include "graphics/VesperDraw.h"
 #include "input/MultiInput.h"
 #include "world/QelgSystem.h"
@@ -12,7 +13,8 @@ TBoardView TGameSceneHost::DisplayBoard() {
 int TGameSceneHost::Brightness() const { return Display.Board().Brightness; }
 void TGameSceneHost::SetBrightness(int brightness) { Display.Board().Brightness = brightness; }
 void TGameSceneHost::Present() { Display.Present(); }
-void TGameSceneHost::WaitFrame() { Display.WaitFrame(); }
+bool TGameSceneHost::WaitFrame() { return Loop.WaitFrame(); }
+bool TGameSceneHost::Leaving() const { return Loop.Leaving(); }
 int TGameSceneHost::FramesBehind() { return Display.FramesBehind(); }
 int TGameSceneHost::MaxLag() const { return Display.MaxLag(); }
 void TGameSceneHost::PollInput() { Input.Update(); }

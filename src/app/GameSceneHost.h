@@ -1,23 +1,25 @@
-// The scene base's view of the display object, the input object and the
-// system state.
+// The scene base's view of the display object, the application's frame
+// loop, the input object and the system state.
 #pragma once
 
 #include "shell/SceneHost.h"
 
 class TVesperDraw;
+class TFrameLoop;
 class TMultiInput;
 class TQelgSystem;
 
 class TGameSceneHost : public TSceneHost {
  public:
-  TGameSceneHost(TVesperDraw& display, TMultiInput& input, TQelgSystem& system)
-      : Display(display), Input(input), System(system) {}
+  TGameSceneHost(TVesperDraw& display, TFrameLoop& loop, TMultiInput& input, TQelgSystem& system)
+      : Display(display), Loop(loop), Input(input), System(system) {}
 
   TBoardView DisplayBoard() override;
   int Brightness() const override;
   void SetBrightness(int brightness) override;
   void Present() override;
-  void WaitFrame() override;
+  bool WaitFrame() override;
+  bool Leaving() const override;
   int FramesBehind() override;
   int MaxLag() const override;
   void PollInput() override;
@@ -25,6 +27,7 @@ class TGameSceneHost : public TSceneHost {
 
  private:
   TVesperDraw& Display;
+  TFrameLoop& Loop;
   TMultiInput& Input;
   TQelgSystem& System;
 };

@@ -32,6 +32,8 @@ class TQelMessagePool;
 class TQelMessageWindow;
 class TGameSceneHost;
 class THeadlessRunner;
+class TGameServices;
+class TFrameLoop;
 
 struct TGameSession {
   TGameSession();
@@ -41,8 +43,10 @@ struct TGameSession {
 
   TCommandLine CommandLine;
   std::unique_ptr<TPlatform> Platform;
-  std::unique_ptr<TVesperDraw> Display;
   std::unique_ptr<THeadlessRunner> Runner;
+  // The frame loop, the display's client: made before the display.
+  std::unique_ptr<TFrameLoop> Loop;
+  std::unique_ptr<TVesperDraw> Display;
   std::unique_ptr<TMultiInput> Input;
   std::unique_ptr<TQelMapTree> MapTree;
   std::unique_ptr<TQelMap> Map;
@@ -71,6 +75,8 @@ struct TGameSession {
   std::unique_ptr<TQelMessageWindow> MessageWindow;
   std::unique_ptr<TGameScenes> Scenes;
   std::unique_ptr<TGameSceneHost> SceneHost;
+  // What the floors below ask of the floors above.
+  std::unique_ptr<TGameServices> Services;
 };
 
 TGameSession& GameSession();

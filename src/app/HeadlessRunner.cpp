@@ -18,12 +18,12 @@ THeadlessRunner::THeadlessRunner(const TCommandLine& commandLine)
                    [](const TScreenshotRequest& a, const TScreenshotRequest& b) { return a.Frame < b.Frame; });
 }
 
-void THeadlessRunner::FrameCompleted(uint64_t index, const TVesperBoard& board) {
+bool THeadlessRunner::FrameCompleted(uint64_t index, const TVesperBoard& board) {
   while (NextScreenshot < Screenshots.size() && Screenshots[NextScreenshot].Frame <= index) {
     if (Screenshots[NextScreenshot].Frame == index) WritePng(Screenshots[NextScreenshot].File, board);
     ++NextScreenshot;
   }
-  if (Frames && index + 1 >= *Frames) throw EKestrelRunEnd();
+  return !Frames || index + 1 < *Frames;
 }
 
 std::vector<std::string> THeadlessRunner::EndOfRun() {

@@ -8,24 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameObserver.h"
 #include "shell/CommandLine.h"
 
-class TVesperBoard;
-
-// Raised from the frame wait when the run has reached its last frame;
-// caught at the top, never shown.
-class EKestrelRunEnd : public std::exception {
- public:
-  const char* what() const noexcept override { return "end of run"; }
-};
-
-class THeadlessRunner {
+class THeadlessRunner : public TFrameObserver {
  public:
   explicit THeadlessRunner(const TCommandLine& commandLine);
 
   // After display frame `index` (from 0): takes the screenshots of that
-  // frame, and raises EKestrelRunEnd after the last frame of the run.
-  void FrameCompleted(uint64_t index, const TVesperBoard& board);
+  // frame; false after the last frame of the run.
+  bool FrameCompleted(uint64_t index, const TVesperBoard& board) override;
   // The actions at the end of the run (screenshots not yet taken, the save
   // of --save-on-exit, the JSON of --dump-state); returns warnings for requests that could not be met
   // (screenshots of frames the run never reached). A failing save raises.

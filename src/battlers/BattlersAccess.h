@@ -1,12 +1,10 @@
 // Process-wide access to the party and the hero records, and the services
 // the battler rules need from the floors above (message pool, pictures, the
 // hero's map state and the battle in progress). The composition root and the
-// scenes fill them in; without them the rules fall back to quiet defaults
-// (no messages, no pictures, no teleport list, no vehicle, no battle).
+// scenes register them.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class TQelItemItem;
@@ -24,27 +22,69 @@ TQelgPlayer& QelgPlayer();
 void SetQelgPlayer(TQelgPlayer* heroes);
 bool HasQelgPlayer();
 
-struct TBattlersHooks {
-  // Queues one line in the message pool (level-up and skill messages).
-  std::function<void(const std::string& line)> QueueMessage;
-  // Loads a picture of a resource folder ("FaceSet", "BattleCharSet", ...);
-  // leaves the sheet empty when the picture cannot be had.
-  std::function<void(TVesperSheet& sheet, const std::string& name, const std::string& folder)> LoadPicture;
-  // Renders a popup text onto a cleared 64 x 16 sheet in a font colour.
-  std::function<void(TVesperSheet& sheet, const std::string& text, int colour)> RenderPopup;
+// What the battler rules ask of the world above the party: the teleport
+// list, the hero's vehicle and the map events.
+class TQelgBattlersWorld {
+ public:
+  virtual ~TQelgBattlersWorld() = default;
   // Entries of the teleport destination list.
-  std::function<int32_t()> TeleportCount;
+  virtual int32_t TeleportCount() = 0;
   // The party is aboard a vehicle.
-  std::function<bool()> InVehicle;
+  virtual bool InVehicle() = 0;
   // Map ID of the escape destination (0 for none).
-  std::function<int32_t()> EscapeMapId;
-  // A hero's map sprite must be refreshed from the new leader.
-  std::function<void()> LeaderChanged;
+  virtual int32_t EscapeMapId() = 0;
   // A timer passed a whole second: the map events re-evaluate their pages.
-  std::function<void()> RefreshEvents;
+  virtual void RefreshEvents() = 0;
 };
 
-TBattlersHooks& BattlersHooks();
+// Where the battlers' words and pictures come from.
+class TQelgBattlersMedia {
+ public:
+  virtual ~TQelgBattlersMedia() = default;
+  // Queues one line in the message pool (level-up and skill messages).
+  virtual void QueueMessage(const std::string& line) = 0;
+  // Loads a picture of a resource folder ("FaceSet", "BattleCharSet", ...);
+  // leaves the sheet empty when the picture cannot be had.
+  virtual void LoadPicture(TVesperSheet& sheet, const std::string& name, const std::string& folder) = 0;
+};
+
+// Renders a popup text (damage, "Miss") onto a cleared 64 x 16 sheet in a
+// font colour.
+class TQelgPopupRenderer {
+ public:
+  virtual ~TQelgPopupRenderer() = default;
+  virtual void RenderPopup(TVesperSheet& sheet, const std::string& text, int colour) = 0;
+};
+
+// A load changed the party: the hero's map sprite is refreshed from the
+// new leader.
+class TQelgLeaderSprite {
+ public:
+  virtual ~TQelgLeaderSprite() = default;
+  virtual void LeaderChanged() = 0;
+};
+
+// The registered services; the battlers on their own (tools, tests) see no
+// teleport list, no vehicle and no map events, queue no messages, load no
+// pictures and render no popups. The setters take a non-owning pointer or
+// nullptr; Has... tells whether a floor above registered one.
+TQelgBattlersWorld& BattlersWorld();
+void SetBattlersWorld(TQelgBattlersWorld* world);
+bool HasBattlersWorld();
+TQelgBattlersMedia& BattlersMedia();
+void SetBattlersMedia(TQelgBattlersMedia* media);
+bool HasBattlersMedia();
+TQelgPopupRenderer& PopupRenderer();
+void SetPopupRenderer(TQelgPopupRenderer* renderer);
+bool HasPopupRenderer();
+TQelgLeaderSprite& LeaderSprite();
+void SetLeaderSprite(TQelgLeaderSprite* sprite);
+bool HasLeaderSprite();
+
+// A teleport or escape skill can be used on the map now: the system state
+// allows it, there is a destination and the party walks.
+bool TeleportSkillUsable();
+bool EscapeSkillUsable();
 
 // The battle in progress, as the automatic hero action sees it: the
 // monsters and the expected damage of an attack or a skill.

@@ -89,8 +89,7 @@ void TQelgPartyInfo::AfterRead() {
 
 void TQelgPartyInfo::AfterLoad() {
   for (int32_t p = 0; p < kMaxMembers; ++p) LoadFace(p);
-  const TBattlersHooks& hooks = BattlersHooks();
-  if (hooks.LeaderChanged) hooks.LeaderChanged();
+  LeaderSprite().LeaderChanged();
 }
 
 // --- Party.
@@ -133,13 +132,12 @@ void TQelgPartyInfo::LoadFace(int32_t position) {
   TVesperSheet& face = Faces[static_cast<size_t>(position)];
   face.SetSize(0, 0);
   const TQelgPlayerItem* hero = Member(position);
-  const TBattlersHooks& hooks = BattlersHooks();
-  if (hero == nullptr || !hooks.LoadPicture || !HasDataBase() || QelPlayer().Find(hero->ID) == nullptr) return;
+  if (hero == nullptr || !HasDataBase() || QelPlayer().Find(hero->ID) == nullptr) return;
   const int32_t index = hero->FaceIndex();
   const std::string file = hero->FaceFile();
   if (file.empty() || index < 0) return;
   TVesperSheet picture;
-  hooks.LoadPicture(picture, file, "FaceSet");
+  BattlersMedia().LoadPicture(picture, file, "FaceSet");
   const int64_t x = static_cast<int64_t>(index % 4) * kFaceSize;
   const int64_t y = static_cast<int64_t>(index / 4) * kFaceSize;
   if (x >= picture.Width() || y >= picture.Height()) return;
@@ -254,16 +252,11 @@ bool TQelgPartyInfo::CanUseItem(int32_t itemId) const {
       if (item->Kind == K::Medicine || item->Kind == K::SkillBook || item->Kind == K::Seed) return true;
       if (item->Kind == K::SwitchItem) return item->SwitchOnMap;
       if (item->Kind != K::SkillItem || skill == nullptr) return false;
-      const TBattlersHooks& hooks = BattlersHooks();
-      const bool inVehicle = hooks.InVehicle && hooks.InVehicle();
-      const TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
       switch (skill->Type) {
         case TQelSkillItem::Teleport:
-          return system != nullptr && system->TeleportAllowed && hooks.TeleportCount && hooks.TeleportCount() > 1 &&
-                 !inVehicle;
+          return TeleportSkillUsable();
         case TQelSkillItem::Escape:
-          return system != nullptr && system->EscapeAllowed && hooks.EscapeMapId && hooks.EscapeMapId() > 0 &&
-                 !inVehicle;
+          return EscapeSkillUsable();
         case TQelSkillItem::Switch:
           return skill->UsableOnMap;
         default:
@@ -343,8 +336,7 @@ void TQelgPartyInfo::TickTimers(bool inBattle) {
     if (!active || frames <= 0 || (inBattle && !runsInBattle)) continue;
     --frames;
     if (frames % 60 == 59) {
-      const TBattlersHooks& hooks = BattlersHooks();
-      if (hooks.RefreshEvents) hooks.RefreshEvents();
+      BattlersWorld().RefreshEvents();
     }
     if (frames / 60 == 0) StopTimer(which);
   }

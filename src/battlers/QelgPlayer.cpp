@@ -28,8 +28,7 @@ bool IsTwoHandedWeapon(const TQelItemItem* item) {
 }
 
 void Queue(const std::string& line) {
-  const TBattlersHooks& hooks = BattlersHooks();
-  if (hooks.QueueMessage) hooks.QueueMessage(line);
+  BattlersMedia().QueueMessage(line);
 }
 
 }  // namespace

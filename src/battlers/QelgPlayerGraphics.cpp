@@ -86,8 +86,7 @@ class TPictureCache {
       if (key == std::string(folder) + "/" + name) return sheet.get();
     }
     auto sheet = std::make_unique<TVesperSheet>();
-    const TBattlersHooks& hooks = BattlersHooks();
-    if (hooks.LoadPicture) hooks.LoadPicture(*sheet, name, folder);
+    BattlersMedia().LoadPicture(*sheet, name, folder);
     Sheets.emplace_back(std::string(folder) + "/" + name, std::move(sheet));
     return Sheets.back().second.get();
   }

@@ -437,17 +437,8 @@ bool TQelgUnitItem::CanUseSkill(int32_t skillId) const {
   const bool normal = skill->Type == TQelSkillItem::Normal || skill->IsSubset();
   switch (CurrentSceneNumber()) {
     case snMenu: {
-      const TBattlersHooks& hooks = BattlersHooks();
-      const bool inVehicle = hooks.InVehicle && hooks.InVehicle();
-      const TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
-      if (skill->Type == TQelSkillItem::Teleport) {
-        return system != nullptr && system->TeleportAllowed && hooks.TeleportCount && hooks.TeleportCount() > 1 &&
-               !inVehicle;
-      }
-      if (skill->Type == TQelSkillItem::Escape) {
-        return system != nullptr && system->EscapeAllowed && hooks.EscapeMapId && hooks.EscapeMapId() > 0 &&
-               !inVehicle;
-      }
+      if (skill->Type == TQelSkillItem::Teleport) return TeleportSkillUsable();
+      if (skill->Type == TQelSkillItem::Escape) return EscapeSkillUsable();
       if (skill->Type == TQelSkillItem::Switch) return skill->UsableOnMap;
       if (!normal || skill->AimsAtEnemies() || skill->Scope > TQelSkillItem::WholeParty) return false;
       if (skill->AffectsHp || skill->AffectsSp) return true;
@@ -543,8 +534,7 @@ void TQelgUnitItem::SetPopup(const std::string& text, int32_t colour) {
   PopupColour = colour;
   PopupImage.SetSize(kPopupWidth, kPopupHeight);
   PopupImage.Clear();
-  const TBattlersHooks& hooks = BattlersHooks();
-  if (hooks.RenderPopup) hooks.RenderPopup(PopupImage, text, colour);
+  PopupRenderer().RenderPopup(PopupImage, text, colour);
 }
 
 void TQelgUnitItem::ShowNumber(int32_t value, int32_t colour) {

@@ -106,8 +106,10 @@ void TQelgSaveData::ResetWorld() {
       Placeholders[i].reset();
     }
   }
-  if (SaveHooks.ResetExtra) SaveHooks.ResetExtra();
+  if (Listeners != nullptr) Listeners->ResetExtra();
 }
+
+double TQelgLocalClock::Now() { return TQelgSaveHeader::LocalTimeToDays(std::time(nullptr)); }
 
 std::vector<uint8_t> TQelgSaveData::SaveBytes() {
   std::vector<uint8_t> bytes;
@@ -117,8 +119,9 @@ std::vector<uint8_t> TQelgSaveData::SaveBytes() {
 
 void TQelgSaveData::SaveBytesInto(std::vector<uint8_t>& bytes) {
   SaveHeader.Reset();
-  SaveHeader.SavedAt = SaveHooks.Now ? SaveHooks.Now() : TQelgSaveHeader::LocalTimeToDays(std::time(nullptr));
-  if (SaveHooks.FillHeader) SaveHooks.FillHeader(SaveHeader);
+  TQelgLocalClock localTime;
+  SaveHeader.SavedAt = Clock != nullptr ? Clock->Now() : localTime.Now();
+  if (World != nullptr) World->FillHeader(SaveHeader);
 
   bytes.clear();
   TStreamWriter out(bytes);
@@ -180,9 +183,9 @@ void TQelgSaveData::LoadBytes(std::span<const uint8_t> bytes) {
     } else {
       continue;  // not a chunk of this version
     }
-    if (SaveHooks.ChunkLoaded) SaveHooks.ChunkLoaded(chunk.ID);
+    if (Listeners != nullptr) Listeners->ChunkLoaded(chunk.ID);
   }
-  if (SaveHooks.LoadFinished) SaveHooks.LoadFinished();
+  if (Listeners != nullptr) Listeners->LoadFinished();
 }
 
 bool TQelgSaveData::LoadGame(int slot) {
@@ -227,5 +230,5 @@ void TQelgSaveData::NewGame() {
   ResetWorld();
   const TQelMapStartPosition& start = MapTree.StartPositions();
   if (start.PartyMapID == 0) throw EKestrelError(kNoStartMessage);
-  if (SaveHooks.StartNewGame) SaveHooks.StartNewGame(start);
+  if (World != nullptr) World->StartNewGame(start);
 }

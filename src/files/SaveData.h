@@ -69,6 +69,8 @@ class TSaveSection {
 template <class T>
 class TSaveObjectSection final : public TSaveSection {
  public:
+  // Makes the scratch instance a check reads into; a callback because the
+  // owner knows how its class is built (a vehicle needs its kind).
   using TFactory = std::function<std::unique_ptr<T>()>;
   TSaveObjectSection(T& live, TFactory makeScratch) : Live(live), MakeScratch(std::move(makeScratch)) {}
 
@@ -94,23 +96,45 @@ class TSaveObjectSection final : public TSaveSection {
   TFactory MakeScratch;
 };
 
-// What the save file needs from the floors above.
-struct TSaveHooks {
+// What the save file needs from the floors above: the party for the header
+// and the field for a new game's start.
+class TQelgSaveWorld {
+ public:
+  virtual ~TQelgSaveWorld() = default;
   // Fills the header from the party members (after it has been reset and
   // stamped with the time of saving).
-  std::function<void(TQelgSaveHeader&)> FillHeader;
-  // The resets that follow the saved objects': monsters, battle interpreter.
-  std::function<void()> ResetExtra;
-  // Called after each top-level chunk has been read into the live world
-  // (the screen rebuilds its pictures after chunk 103).
-  std::function<void(uint32_t chunkId)> ChunkLoaded;
-  // Called once the whole file has been read into the live world.
-  std::function<void()> LoadFinished;
+  virtual void FillHeader(TQelgSaveHeader& header) = 0;
   // Transfers the hero to the start position of a new game and starts the
   // field scene.
-  std::function<void(const TQelMapStartPosition&)> StartNewGame;
+  virtual void StartNewGame(const TQelMapStartPosition& start) = 0;
+};
+
+// What follows the saved objects' resets and reads: the world state that is
+// not saved (battle monsters, battle interpreter) and what is rebuilt from
+// a load (the screen's pictures after chunk 103).
+class TQelgSaveListeners {
+ public:
+  virtual ~TQelgSaveListeners() = default;
+  // After the registered objects' resets.
+  virtual void ResetExtra() = 0;
+  // After each top-level chunk has been read into the live world.
+  virtual void ChunkLoaded(uint32_t chunkId) = 0;
+  // Once the whole file has been read into the live world.
+  virtual void LoadFinished() = 0;
+};
+
+// The time of saving.
+class TQelgSaveClock {
+ public:
+  virtual ~TQelgSaveClock() = default;
   // The current local date and time in days since 30 December 1899.
-  std::function<double()> Now;
+  virtual double Now() = 0;
+};
+
+// The computer's local time.
+class TQelgLocalClock final : public TQelgSaveClock {
+ public:
+  double Now() override;
 };
 
 // Where the save files go. Unset fields are taken from the shell's settings.
@@ -143,7 +167,14 @@ class TQelgSaveData {
   void RegisterSection(uint32_t id, std::unique_ptr<TSaveSection> section);
   bool IsRegistered(uint32_t id) const;
 
-  TSaveHooks& Hooks() { return SaveHooks; }
+  // The services (not owned). Without a world the header lists no party
+  // and a new game goes nowhere; without listeners nothing follows a reset
+  // or a load; without a clock the local time stamps the saves.
+  void AttachWorld(TQelgSaveWorld* world) { World = world; }
+  void AttachListeners(TQelgSaveListeners* listeners) { Listeners = listeners; }
+  void AttachClock(TQelgSaveClock* clock) { Clock = clock; }
+  TQelgSaveWorld* SaveWorld() const { return World; }
+  TQelgSaveListeners* SaveListeners() const { return Listeners; }
   void SetLocation(const TSaveLocation& location) { Location = location; }
 
   TQelgSaveHeader& Header() { return SaveHeader; }
@@ -196,7 +227,9 @@ class TQelgSaveData {
   std::array<std::unique_ptr<TSaveSection>, kSaveLastChunk - kSaveHeaderChunk> Sections;
   // The loaded bytes of chunks without a registered object; none after a reset.
   std::array<std::optional<std::vector<uint8_t>>, kSaveLastChunk - kSaveHeaderChunk> Placeholders;
-  TSaveHooks SaveHooks;
+  TQelgSaveWorld* World = nullptr;
+  TQelgSaveListeners* Listeners = nullptr;
+  TQelgSaveClock* Clock = nullptr;
   std::optional<TSaveLocation> Location;
   // Kept between saves so that a save does not fault in fresh pages.
   std::vector<uint8_t> FileBuffer;

@@ -35,7 +35,7 @@
 //                written (also when empty); on reading sized to L / sizeof(T)
 //                elements (a trailing partial element is ignored).
 //                Optional default vector (empty otherwise).
-//   String   (3) std::string of raw Shift-JIS bytes; String(id, name, ptr)
+//   String   (3) std::string of raw bytes in the game's code page; String(id, name, ptr)
 //                omits an empty string, String(id, name, ptr, false) always
 //                writes it.
 //   List     (4) a TCatalog<TElement> member; always written; an optional

@@ -158,7 +158,7 @@ inline void WriteBer(TStreamWriter& stream, uint32_t value, bool withLengthPrefi
   }
 }
 
-// A BER length followed by that many raw bytes (Shift-JIS text, no terminator).
+// A BER length followed by that many raw bytes (text in the game's code page, no terminator).
 inline std::string ReadBerString(TStreamReader& stream) {
   const uint32_t length = ReadBer(stream);
   const std::span<const uint8_t> bytes = stream.ReadSpan(length);

@@ -6,23 +6,26 @@
 #include "graphics/VesperSheet.h"
 #include "platform/Errors.h"
 #include "shell/ResourceFinder.h"
-#include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 
 namespace {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Shift-JIS names equal regardless of ASCII letter case. The second byte of a
-// double-byte character may fall in the letter range; it must match exactly.
+// Names in the game's encoding equal regardless of ASCII letter case. The
+// second byte of a double-byte character may fall in the letter range; it
+// must match exactly.
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (IsShiftJisLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+  const TTextEncoding& encoding = GameEncoding();
+  for (size_t i = 0; i < a.size();) {
+    const size_t n = encoding.CharLength(a, i);
+    if (n == 2) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
+    } else if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+      return false;
     }
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    i += n;
   }
   return true;
 }

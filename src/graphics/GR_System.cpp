@@ -6,7 +6,7 @@
 #include "graphics/ExFont.h"
 #include "graphics/VesperBoard.h"
 #include "shell/ResourceFinder.h"
-#include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 
 namespace {
 
@@ -21,8 +21,12 @@ long long FloorMod(long long a, long long b) {
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The four double-byte punctuation marks that may reach into the margin.
-bool MayReachMargin(unsigned int code) { return code >= 0x8141 && code <= 0x8144; }
+// The four full-width punctuation marks (、。，．) that may reach into the margin.
+bool MayReachMargin(unsigned int code) {
+  if (code < 256) return false;
+  const char32_t cp = GameEncoding().CodePoint(code);
+  return cp == 0x3001 || cp == 0x3002 || cp == 0xFF0C || cp == 0xFF0E;
+}
 
 // One piece of 8 x 8 from the skin; pieces far outside the target are
 // skipped before any int arithmetic could overflow.
@@ -58,7 +62,8 @@ TTextUnit NextUnit(std::string_view text, size_t i) {
     if (next == '$') return {TTextUnit::kFont, '$', 2, 1};
   }
   // A lead byte that ends the text stands alone.
-  if (IsShiftJisLeadByte(b) && hasNext) return {TTextUnit::kFont, (unsigned{b} << 8) | byte(i + 1), 2, 2};
+  const TTextChar ch = GameEncoding().CharAt(text, i);
+  if (ch.Length == 2) return {TTextUnit::kFont, ch.Code, 2, 2};
   return {TTextUnit::kFont, b, 1, 1};
 }
 
@@ -108,8 +113,10 @@ void TQelSystemGraphic::SetFontFiles(const TFontFiles& gothic, const TFontFiles&
 }
 
 TQelFont& TQelSystemGraphic::Font() {
+  // Glyphs are kept per encoding: a font made for another one is replaced.
   std::unique_ptr<TQelFont>& font = FontChoice == 0 ? FGothic : FMincho;
-  if (!font) font = std::make_unique<TQelFont>(FontChoice == 0 ? FGothicFiles : FMinchoFiles);
+  if (!font || font->Encoding() != GameEncoding())
+    font = std::make_unique<TQelFont>(FontChoice == 0 ? FGothicFiles : FMinchoFiles, GameEncoding());
   return *font;
 }
 

@@ -58,7 +58,7 @@ class TQelSystemGraphic {
   void DrawWindowFrame(TVesperSheet& dest, int x, int y, int w, int h);
   // Cursor image 0 or 1 stretched over the rectangle by its pieces.
   void DrawCursorBox(TVesperSheet& dest, const TVesperRect& rect, int image);
-  // Shift-JIS text in skin colour 0 to 19 with the skin's shadow. A
+  // Text in the game encoding in skin colour 0 to 19 with the skin's shadow. A
   // single-byte character is 6 pixels wide, a double-byte one 12; byte 1 is
   // a narrow space of 3; "$A" to "$z" are symbols 12 wide, "$$" a dollar
   // sign. Characters that would reach the right margin are left out.

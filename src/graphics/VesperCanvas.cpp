@@ -5,7 +5,7 @@
 
 #include "graphics/VesperBoard.h"
 #include "platform/Errors.h"
-#include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 
 struct TVesperCanvas::TFontHandles {
   FT_Library Library = nullptr;
@@ -15,21 +15,6 @@ struct TVesperCanvas::TFontHandles {
     if (Library) FT_Done_FreeType(Library);
   }
 };
-
-namespace {
-
-// The first code point of a UTF-8 string (the converted form of one character).
-char32_t FirstCodePoint(const std::string& utf8) {
-  if (utf8.empty()) return 0xFFFD;
-  const auto b = [&](size_t i) { return i < utf8.size() ? static_cast<unsigned char>(utf8[i]) & 0x3Fu : 0u; };
-  const unsigned char c = static_cast<unsigned char>(utf8[0]);
-  if (c < 0x80) return c;
-  if (c < 0xE0) return ((c & 0x1Fu) << 6) | b(1);
-  if (c < 0xF0) return ((c & 0x0Fu) << 12) | (b(1) << 6) | b(2);
-  return ((c & 0x07u) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
-}
-
-}  // namespace
 
 TVesperCanvas::TVesperCanvas(TVesperBoard& board) : FBoard(board) {}
 
@@ -80,17 +65,18 @@ const TVesperCanvas::TGlyph& TVesperCanvas::Glyph(char32_t codePoint) {
 
 template <class Fn>
 void TVesperCanvas::ForEachCharacter(std::string_view text, Fn&& fn) {
+  const TTextEncoding& encoding = GameEncoding();
   for (size_t i = 0; i < text.size();) {
-    const size_t n = IsShiftJisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    fn(FirstCodePoint(ShiftJisToUtf8(text.substr(i, n))));
-    i += n;
+    const TTextChar ch = encoding.CharAt(text, i);
+    fn(ch.Valid ? encoding.CodePoint(ch.Code) : char32_t{0xFFFD});
+    i += ch.Length;
   }
 }
 
-void TVesperCanvas::TextOut(int x, int y, std::string_view shiftJisText) {
+void TVesperCanvas::TextOut(int x, int y, std::string_view text) {
   if (!FFont) return;
   int penX = x;
-  ForEachCharacter(shiftJisText, [&](char32_t codePoint) {
+  ForEachCharacter(text, [&](char32_t codePoint) {
     const TGlyph& g = Glyph(codePoint);
     for (int gy = 0; gy < g.Height; ++gy) {
       const long long by = static_cast<long long>(y) + g.Top + gy;
@@ -105,10 +91,10 @@ void TVesperCanvas::TextOut(int x, int y, std::string_view shiftJisText) {
   });
 }
 
-int TVesperCanvas::TextWidth(std::string_view shiftJisText) {
+int TVesperCanvas::TextWidth(std::string_view text) {
   if (!FFont) return 0;
   int width = 0;
-  ForEachCharacter(shiftJisText, [&](char32_t codePoint) { width += Glyph(codePoint).Advance; });
+  ForEachCharacter(text, [&](char32_t codePoint) { width += Glyph(codePoint).Advance; });
   return width;
 }
 

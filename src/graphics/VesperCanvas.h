@@ -27,11 +27,11 @@ class TVesperCanvas {
   bool HasFont() const;
   void SetColor(uint8_t red, uint8_t green, uint8_t blue);
 
-  // Draws Shift-JIS text with the top of its line at y, clipped to the
+  // Draws game text (in the game encoding) with the top of its line at y, clipped to the
   // board. Without a font nothing is drawn.
-  void TextOut(int x, int y, std::string_view shiftJisText);
+  void TextOut(int x, int y, std::string_view text);
   // The advance of the text in pixels.
-  int TextWidth(std::string_view shiftJisText);
+  int TextWidth(std::string_view text);
   // Fills a rectangle with an 8-bit-per-channel colour (board brightness applies).
   void FillRect(const TVesperRect& r, uint8_t red, uint8_t green, uint8_t blue);
 
@@ -44,7 +44,7 @@ class TVesperCanvas {
 
   // The glyph of a code point, rasterised once per font.
   const TGlyph& Glyph(char32_t codePoint);
-  // Calls fn(codePoint) for every character of the Shift-JIS text.
+  // Calls fn(codePoint) for every character of the game text.
   template <class Fn>
   void ForEachCharacter(std::string_view text, Fn&& fn);
 

@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "graphics/VesperMovie.h"
-#include "platform/Errors.h"
 
 namespace {
 // How long one blocking wait lasts while the program is in the background.
 constexpr int kBackgroundWaitMs = 100;
 }  // namespace
 
-TVesperDraw::TVesperDraw(TPlatform& platform) : FPlatform(platform), FBoard(kWidth, kHeight) {
+TVesperDraw::TVesperDraw(TPlatform& platform, TDisplayClient& client)
+    : FPlatform(platform), FClient(client), FBoard(kWidth, kHeight) {
   FStartTime = FPlatform.Clock().Milliseconds();
   ResetTiming();
 }
@@ -50,7 +50,7 @@ void TVesperDraw::Initialize() {
 
 void TVesperDraw::ApplyMode() {
   FPlatform.Display().SetMode(FScreenMode == smFullScreen, FScreenZoom ? FZoomScale : 1);
-  if (OnModeChange) OnModeChange();
+  FClient.ModeChanged();
   ResetTiming();
 }
 
@@ -72,7 +72,21 @@ void TVesperDraw::ResetTiming() {
   FFrameCount = 0;
 }
 
-void TVesperDraw::RequestReset() { throw EVesperDrawReset(); }
+void TVesperDraw::RequestReset() {
+  if (FRequest == EDisplayRequest::None) FRequest = EDisplayRequest::Reset;
+}
+
+void TVesperDraw::RequestQuit() { FRequest = EDisplayRequest::Quit; }
+
+void TVesperDraw::RequestFinish() {
+  if (FRequest != EDisplayRequest::Quit) FRequest = EDisplayRequest::Finish;
+}
+
+bool TVesperDraw::TakeReset() {
+  if (FRequest != EDisplayRequest::Reset) return false;
+  FRequest = EDisplayRequest::None;
+  return true;
+}
 
 void TVesperDraw::ToggleScreenMode() { SetScreenMode(FScreenMode == smWindow ? smFullScreen : smWindow); }
 
@@ -82,13 +96,12 @@ bool TVesperDraw::KeyHeld(EKey key) const {
 }
 
 void TVesperDraw::ProcessMessages() {
-  if (FTerminating) throw EVesperDrawAbort();
   TPlatformEvent event;
-  while (FPlatform.PollEvent(event)) {
+  while (!RequestPending() && FPlatform.PollEvent(event)) {
     switch (event.Type) {
       case EPlatformEventType::Quit:
-        FTerminating = true;
-        throw EVesperDrawAbort();
+        RequestQuit();
+        return;
       case EPlatformEventType::KeyDown:
       case EPlatformEventType::KeyUp:
         if (static_cast<size_t>(event.Key) < static_cast<size_t>(EKey::Count))
@@ -100,7 +113,7 @@ void TVesperDraw::ProcessMessages() {
       default:
         break;
     }
-    if (OnEvent) OnEvent(event);
+    FClient.HandleEvent(event);
     if (FRunning && event.Type == EPlatformEventType::KeyDown && !event.Repeat) HandleHotKey(event.Key);
   }
 }
@@ -119,12 +132,14 @@ void TVesperDraw::HandleHotKey(EKey key) {
       break;
     case EKey::F12:
       RequestReset();
+      break;
     default:
       break;
   }
 }
 
-void TVesperDraw::WaitFrame() {
+bool TVesperDraw::WaitFrame() {
+  if (RequestPending()) return false;
   TPlatformClock& clock = FPlatform.Clock();
   for (;;) {
     clock.SleepUntil(clock.Milliseconds() + 1);
@@ -132,6 +147,7 @@ void TVesperDraw::WaitFrame() {
     const uint32_t t0 = Elapsed();
     for (;;) {
       ProcessMessages();
+      if (RequestPending()) return false;
       // Due when Elapsed > FrameBase + FrameCount x FrameInterval.
       const double due = FFrameCount * FFrameInterval;
       if (static_cast<double>(static_cast<int32_t>(Elapsed() - FFrameBase)) > due) break;
@@ -152,13 +168,15 @@ void TVesperDraw::WaitFrame() {
     while (!FPlatform.Display().HasFocus()) {
       FPlatform.WaitEvent(kBackgroundWaitMs);
       ProcessMessages();
+      if (RequestPending()) return false;
     }
     if (FMovie) FMovie->SetPaused(false, clock.Milliseconds());
     ResetTiming();
   }
   const uint64_t index = FFrameIndex++;
   FPlatform.FrameCompleted(index);
-  if (OnFrameCompleted) OnFrameCompleted(index);
+  FClient.FrameCompleted(index);
+  return !RequestPending();
 }
 
 void TVesperDraw::PlayMovie(const std::string& fileName, int x, int y, int w, int h) {
@@ -184,26 +202,10 @@ void TVesperDraw::PlayMovie(const std::string& fileName, int x, int y, int w, in
   FMovie = finish.Movie.get();
   FMoviePlaying = true;
   // One picture a display frame: in focus, out of focus (paused in the
-  // frame wait), through the hot keys; the close button ends it.
+  // frame wait), through the hot keys; a request (F12, the close button,
+  // the run's end) ends it.
   while (!FMovie->Show(FBoard, FPlatform.Clock().Milliseconds())) {
     Present();
-    WaitFrame();
-  }
-}
-
-void TVesperDraw::Run() {
-  for (;;) {
-    FRunning = true;
-    try {
-      if (OnMain) OnMain();
-      WaitFrame();
-      FRunning = false;
-      return;
-    } catch (const EVesperDrawReset&) {
-      FRunning = false;  // F12 and the return to the title: start the game again
-    } catch (...) {
-      FRunning = false;
-      throw;
-    }
+    if (!WaitFrame()) return;
   }
 }

@@ -1,13 +1,15 @@
 // The one display object: owns the 320 x 240 board, shows it in a window or
-// full screen, paces the game to a fixed frame rate with lag detection,
-// pumps the platform events (with the display hot keys) and runs the frame
-// loop from its driver.
+// full screen, paces the game to a fixed frame rate with lag detection and
+// pumps the platform events (with the display hot keys). The frame loop that
+// uses it belongs to the application; a reset, the close of the program and
+// the end of the run reach that loop as a pending request that the frame
+// wait returns on.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "graphics/DisplayClient.h"
 #include "graphics/VesperBoard.h"
 #include "graphics/VesperRect.h"
 #include "platform/Platform.h"
@@ -16,12 +18,20 @@ class TVesperMovie;
 
 enum TScreenMode { smWindow = 0, smFullScreen = 1 };
 
+// What the frame loop is asked to do instead of the next frame.
+enum class EDisplayRequest {
+  None,
+  Reset,   // start the game again from the title (F12)
+  Quit,    // the program is asked to close
+  Finish,  // the application ends the game after the frame just completed
+};
+
 class TVesperDraw {
  public:
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 240;
 
-  explicit TVesperDraw(TPlatform& platform);
+  TVesperDraw(TPlatform& platform, TDisplayClient& client);
   TVesperDraw(const TVesperDraw&) = delete;
   TVesperDraw& operator=(const TVesperDraw&) = delete;
 
@@ -50,20 +60,36 @@ class TVesperDraw {
 
   // Shows the board (its brightness was applied when it was drawn).
   void Present();
-  // Returns when the next frame is due; handles the platform events meanwhile.
-  void WaitFrame();
+  // Returns true when the next frame is due; handles the platform events
+  // meanwhile. Returns false at once, without completing a frame, when a
+  // request is pending or a reset or quit request arrives during the wait,
+  // and false after completing the frame when the client asks to finish.
+  bool WaitFrame();
   // Frame intervals by which real time is ahead of the schedule (halves to even).
   int FramesBehind();
   // True when drawing should be skipped: MaxLag div 2 or more frames behind.
   bool Lagging() { return FramesBehind() >= FMaxLag / 2; }
   void ResetTiming();
-  [[noreturn]] void RequestReset();
+  // Records a request to start the game again from the title (F12); ignored
+  // once the program is closing or finishing.
+  void RequestReset();
+  // Records that the program is to close; it stays pending for good.
+  void RequestQuit();
+  // Records that the game ends (the run's last frame); pending for good
+  // unless the program is asked to close meanwhile.
+  void RequestFinish();
+  EDisplayRequest PendingRequest() const { return FRequest; }
+  bool RequestPending() const { return FRequest != EDisplayRequest::None; }
+  // Clears a pending reset as the loop starts the game again; false when none was pending.
+  bool TakeReset();
   void ToggleScreenMode();
-  // Handles every pending platform event. Raises EVesperDrawAbort when the
-  // program is asked to close and EVesperDrawReset for F12.
+  // Handles the pending platform events until a request is recorded: a close
+  // of the program is a quit request, F12 a reset request. Events after the
+  // one that made a request stay queued.
   void ProcessMessages();
   // Plays a movie file in the rectangle (x, y, w, h) of the game screen and
-  // returns when it ends; nothing without a movie player. The pictures are
+  // returns when it ends or a request is pending; nothing without a movie
+  // player. The pictures are
   // drawn into the board, so they scale with it. Raises EPlatformError
   // ("DirectShow Error\r(...)") when the movie cannot be played; the
   // finishing steps run in any case.
@@ -72,24 +98,14 @@ class TVesperDraw {
   // The movie area in game coordinates; empty when no movie plays.
   const TVesperRect& MovieRect() const { return FMovieRect; }
 
-  // Runs OnMain until it returns; a reset signal leaving it starts it again.
-  // Other exceptions pass to the caller.
-  void Run();
+  // Whether the application's frame loop runs: the hot keys work only then.
   bool Running() const { return FRunning; }
+  void SetRunning(bool running) { FRunning = running; }
 
   // Whether a physical key is held, as the display has seen the events.
   bool KeyHeld(EKey key) const;
   // Display frames completed so far (each finished WaitFrame is one).
   uint64_t FrameIndex() const { return FFrameIndex; }
-
-  // Every platform event is handed here (the input object) before the hot keys.
-  std::function<void(const TPlatformEvent&)> OnEvent;
-  // Called after each completed frame wait with the frame's index (from 0).
-  std::function<void(uint64_t)> OnFrameCompleted;
-  // The routine that runs the game.
-  std::function<void()> OnMain;
-  // Fired after every change of display mode.
-  std::function<void()> OnModeChange;
 
  private:
   uint32_t Elapsed() { return FPlatform.Clock().Milliseconds() - FStartTime; }
@@ -97,6 +113,7 @@ class TVesperDraw {
   void HandleHotKey(EKey key);
 
   TPlatform& FPlatform;
+  TDisplayClient& FClient;
   bool FMoviePlaying = false;
   TVesperRect FMovieRect;
   TVesperMovie* FMovie = nullptr;  // the movie PlayMovie plays (not owned)
@@ -110,7 +127,7 @@ class TVesperDraw {
   int FZoomScale = 2;
   bool FInitialized = false;
   bool FRunning = false;
-  bool FTerminating = false;
+  EDisplayRequest FRequest = EDisplayRequest::None;
   uint32_t FStartTime = 0;
   uint32_t FFrameBase = 0;  // ms since FStartTime at which the pacing second began
   int FFrameCount = 0;      // frames completed in the current pacing second

@@ -90,7 +90,8 @@ class TVesperSheet {
 
  private:
   // Clears the sheet, decodes and copies the picture; failures are raised
-  // only when raiseErrors is true, else the sheet stays cleared.
+  // only when raiseErrors is true, else the sheet stays cleared. decode is
+  // the format's decoder, called back to fill the picture.
   void LoadDecoded(const std::function<void(TDecodedImage&)>& decode, bool raiseErrors,
                    TVesperPoint origin = {});
 

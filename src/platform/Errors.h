@@ -81,15 +81,27 @@ class EPlatformError : public EKestrelError {
 };
 
 // Control-flow signals; never shown as errors.
-// F12, the end of the game-over scene and the return to title: restart from the title.
+// Raised by the event command that returns to the title: the application's
+// frame loop starts the game again, as after F12 (which the display records
+// as a request instead).
 class EVesperDrawReset : public std::exception {
  public:
   const char* what() const noexcept override { return "reset"; }
 };
-// The application is closing while the frame loop waits: leave silently.
+// Raised by the event command that ends the game: the application's frame
+// loop ends the program silently, as after a close of the window.
 class EVesperDrawAbort : public std::exception {
  public:
   const char* what() const noexcept override { return "abort"; }
+};
+// Unwinds code that runs frame loops from inside an event command (the
+// interpreter, the application's scene calls, the movie command) to the
+// application's frame loop once a request of the display is pending; only
+// that loop catches it. The display and the scene base never raise it: their
+// loops return instead.
+class ELeaveFrameLoop : public std::exception {
+ public:
+  const char* what() const noexcept override { return "leave the frame loop"; }
 };
 // A battle leaves its nested loops.
 class EQelBattleEnd : public std::exception {

@@ -84,6 +84,7 @@ class TPlatformDisplay {
 // for long or touch files.
 class TPlatformAudioDevice {
  public:
+  // The mixer's render routine, called back by the device for each block.
   using TRender = std::function<void(float* interleavedStereo, int frames)>;
   virtual ~TPlatformAudioDevice() = default;
   // Starts output at 48000 Hz stereo float; false when no device is usable.

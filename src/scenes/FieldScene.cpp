@@ -30,6 +30,7 @@
 #include "world/QelgScreen.h"
 #include "world/QelgParty.h"
 #include "world/QelgSystem.h"
+#include "world/ScreenEffects.h"
 #include "windows/MessageWindow.h"
 #include "windows/WindowsAccess.h"
 #include "world/WorldAccess.h"
@@ -73,6 +74,19 @@ class TFieldCast final : public TQelgMapCast {
   TQelgParty* HeroCharacter;
 };
 
+// What the map tells the field: the tileset graphic takes a new tileset.
+class TFieldMapListener final : public TQelgMapListener {
+ public:
+  explicit TFieldMapListener(TQelChipSetGraphic& chips) : Chips(chips) {}
+  void TilesetChanged(const TQelChipSetItem& tileset) override { Chips.SetTileset(&tileset); }
+  // Gap: the character-set cache keeps every set it loaded; the usage marks
+  // and the purge around a map load are not done.
+  void MapLoaded() override {}
+
+ private:
+  TQelChipSetGraphic& Chips;
+};
+
 namespace {
 
 // Division and remainder truncating toward zero, as the screen geometry
@@ -112,11 +126,8 @@ void TQelFieldScene::AttachHero(TQelgParty* hero) {
   if (HasQelgMap()) {
     TQelgMap& map = QelgMap();
     map.AttachCast(Cast.get());
-    auto previous = map.Hooks().TilesetChanged;
-    map.Hooks().TilesetChanged = [this, previous](const TQelChipSetItem& tileset) {
-      Chips.SetTileset(&tileset);
-      if (previous) previous(tileset);
-    };
+    MapListener = std::make_unique<TFieldMapListener>(Chips);
+    map.AttachListener(MapListener.get());
   }
 }
 
@@ -126,7 +137,12 @@ void TQelFieldScene::AttachVehicles(TQelgCharacter* boat, TQelgCharacter* ship, 
 
 void TQelFieldScene::Detach() {
   if (!World) return;
-  if (HasQelgMap()) QelgMap().AttachCast(nullptr);
+  if (HasQelgMap()) {
+    TQelgMap& map = QelgMap();
+    map.AttachCast(nullptr);
+    if (map.MapListener() == MapListener.get()) map.AttachListener(nullptr);
+  }
+  MapListener.reset();
   SetCharacterWorld(nullptr);
   World.reset();
   Cast.reset();
@@ -146,6 +162,7 @@ void TQelFieldScene::ClearUpdatedFlags() {
 void TQelFieldScene::Update() {
   if (!FadedIn) {
     FadeIn(10);
+    if (Leaving()) return;
     FadedIn = true;
   }
   TQelMessageWindow* message = HasQelMessageWindow() ? &QelMessageWindow() : nullptr;
@@ -153,7 +170,7 @@ void TQelFieldScene::Update() {
   // message opens with its animation.
   if (message != nullptr && message->CloseFrame > 0) message->WasOpen = false;
   ClearUpdatedFlags();
-  if (SceneHooks.ParallelCommonEvents) SceneHooks.ParallelCommonEvents();
+  if (Services != nullptr) Services->ParallelCommonEvents();
   if (HasQelgMap()) {
     const TQelgMap& map = QelgMap();
     for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
@@ -167,6 +184,7 @@ void TQelFieldScene::Update() {
   if (HasQelgScripter()) QelgScripter().Update();
   if (HasQelgPanorama() && HasQelgMap() && QelgMap().MapUnit() != nullptr) QelgPanorama().UpdateAuto();
   ExecuteTransfer();
+  if (Leaving()) return;
   // The window's last closing frame is shown even when the display lags,
   // so no half-closed box stays on screen.
   if (message != nullptr && message->CloseFrame == TQelWindow::kOpenFrames - 1) ForceDraw = true;
@@ -174,6 +192,7 @@ void TQelFieldScene::Update() {
   TQelgSystem& system = QelgSystem();
   if (system.SceneNumber != snField) {
     FadeOut(10);
+    if (Leaving()) return;
     FadedIn = false;
   } else if (TestPlayMode() && HasMultiInput() && MultiInput().KeyHeld(EKey::F9)) {
     system.SceneNumber = snDebug;
@@ -195,13 +214,8 @@ void TQelFieldScene::PlaceHero() {
   const bool mapChanged = Hero->MapId != TransferMap;
   Hero->SetPosition(TransferMap, TransferX, TransferY);
   if (mapChanged) {
-    // Nothing of the screen's effects on the old map goes along.
-    if (HasQelgScreen()) {
-      QelgScreen().StartFlash(0, 0, 0, 0, 0, TQelgScreen::kFlashOnce);
-      QelgScreen().StopAnimation();
-    }
-    if (HasQelgPicture()) QelgPicture().EraseAll();
-    if (SceneHooks.MapChanged) SceneHooks.MapChanged();
+    ScreenEffects().MapChanged();
+    if (Services != nullptr) Services->MapChanged();
   }
   if (SceneHost().Brightness() == 0) Hero->ResetAnimation();
   if (TransferDirection >= 1 && TransferDirection <= 4) {
@@ -219,6 +233,7 @@ void TQelFieldScene::ExecuteTransfer() {
   if (!wasErased && erase != trNone) {
     Hero->ResetAnimation();
     EraseScreen(erase);
+    if (Leaving()) return;
   }
   // Parallel events may request another transfer while one is carried out;
   // one that asks every pass would never let the frame end.
@@ -240,7 +255,7 @@ void TQelFieldScene::StartAt(int32_t mapId, int32_t x, int32_t y) {
 
 void TQelFieldScene::UpdateEventsOnce() {
   ClearUpdatedFlags();
-  if (SceneHooks.ParallelCommonEvents) SceneHooks.ParallelCommonEvents();
+  if (Services != nullptr) Services->ParallelCommonEvents();
   if (!HasQelgMap()) return;
   TQelgEvent& events = QelgMap().Events;
   for (TQelgEventItem& event : events) event.Update();
@@ -270,7 +285,7 @@ void TQelFieldScene::StartBattle() {
   TQelgSystem* system = HasQelgSystem() ? &QelgSystem() : nullptr;
   const int teleportErase = system != nullptr ? system->Transition(TTransitionSlot::TeleportErase) : trNone;
   if (teleportErase != trNone && Hero != nullptr) Hero->ResetAnimation();
-  DrawFrame();
+  if (!DrawFrame()) return;
   if (system != nullptr) {
     system->BattleReturnMusic = system->CurrentMusic;
     StopAllSounds();
@@ -282,7 +297,9 @@ void TQelFieldScene::StartBattle() {
   const bool erased = SceneHost().Brightness() == 0;
   if (Battle != nullptr) Battle->ScreenWasErased = erased;
   if (!erased) FlashScreen();
+  if (Leaving()) return;
   EraseScreen(system != nullptr ? system->Transition(TTransitionSlot::BattleStartErase) : trNone);
+  if (Leaving()) return;
   if (system != nullptr) system->SceneNumber = snBattle;
   if (Battle != nullptr && Battle->BattleCondition == 0) Battle->BattleCondition = TerrainCondition(Battle->TerrainID);
 }
@@ -294,6 +311,7 @@ void TQelFieldScene::Inn() {
   CloseMessage();
   if (Hero != nullptr) Hero->ResetAnimation();
   FadeOut(3);
+  if (Leaving()) return;
   if (system != nullptr) system->PlayMusic(system->SystemMusic(TSystemMusicSlot::Inn), true);
   if (HasQelgPartyInfo()) {
     const TQelgPartyInfo& party = QelgPartyInfo();
@@ -303,7 +321,7 @@ void TQelFieldScene::Inn() {
   // The rest lasts while the inn music plays its first time through.
   for (int frame = 0; frame < kInnMaxFrames && MusicPlaying() && !MusicLooped(); ++frame) {
     SceneHost().Present();
-    SceneHost().WaitFrame();
+    if (!SceneHost().WaitFrame()) return;
   }
   if (system != nullptr) system->PlayMusic(remembered, true);
   FadeIn(3);
@@ -326,7 +344,7 @@ void TQelFieldScene::CheckGameOver() {
       message.Close();
       for (int frame = 0; message.HasImage() && frame < kMessageCloseLimit; ++frame) {
         message.Update();
-        DrawFrame();
+        if (!DrawFrame()) return;
       }
     }
   }

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,14 +21,17 @@ class TQelgParty;
 class TQelgCharacter;
 class TFieldCharacterWorld;
 class TFieldCast;
+class TFieldMapListener;
 
-// The per-frame steps that other parts of the world fill in as they come.
-struct TFieldSceneHooks {
+// What the field asks of the floors above in its frame and its transfers.
+class TFieldSceneServices {
+ public:
+  virtual ~TFieldSceneServices() = default;
   // Parallel-process common events, one frame.
-  std::function<void()> ParallelCommonEvents;
-  // A transfer placed the hero on another map (after the screen's flash,
-  // pictures and map animation have gone).
-  std::function<void()> MapChanged;
+  virtual void ParallelCommonEvents() = 0;
+  // A transfer placed the hero on another map (the screen effects hear of
+  // it from the field themselves).
+  virtual void MapChanged() = 0;
 };
 
 class TQelFieldScene : public TQelScene {
@@ -80,7 +82,11 @@ class TQelFieldScene : public TQelScene {
   // A closing message window is gone within this many frames.
   static constexpr int kMessageCloseLimit = 60;
 
-  TFieldSceneHooks& Hooks() { return SceneHooks; }
+  // The services (not owned). Without them the field runs on its own
+  // (tests): no common events, no event pass inside a transfer, nobody told
+  // of a map change.
+  void AttachServices(TFieldSceneServices* services) { Services = services; }
+  TFieldSceneServices* SceneServices() const { return Services; }
   TQelChipSetGraphic& ChipSet() { return Chips; }
   TQelCharSetGraphic& CharSets() { return Sets; }
 
@@ -117,7 +123,8 @@ class TQelFieldScene : public TQelScene {
   TQelCharSetGraphic Sets;
   std::unique_ptr<TFieldCharacterWorld> World;
   std::unique_ptr<TFieldCast> Cast;
-  TFieldSceneHooks SceneHooks;
+  std::unique_ptr<TFieldMapListener> MapListener;
+  TFieldSceneServices* Services = nullptr;
 
   // Per-frame lists, kept so that a frame allocates nothing once warm.
   std::vector<TDrawEntry> BelowList;

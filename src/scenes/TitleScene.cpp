@@ -14,7 +14,7 @@ void TQelTitleScene::Update() {
   if (Entered) return;
   Entered = true;
   // Gap: the title picture and its command window; a new game starts at once.
-  if (NewGame) NewGame();
+  if (Starter != nullptr) Starter->NewGame();
   // The next visit to the title (after a reset) starts again.
   Entered = false;
 }

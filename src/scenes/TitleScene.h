@@ -2,9 +2,15 @@
 // a new game at once on its first update.
 #pragma once
 
-#include <functional>
 
 #include "shell/QelScene.h"
+
+// Starts a new game: the world's reset and the field at the start position.
+class TQelNewGameStarter {
+ public:
+  virtual ~TQelNewGameStarter() = default;
+  virtual void NewGame() = 0;
+};
 
 class TQelTitleScene : public TQelScene {
  public:
@@ -13,7 +19,12 @@ class TQelTitleScene : public TQelScene {
   // Advances the scene by one frame.
   void Update();
 
-  // Starts a new game (the composition root wires the save data's NewGame).
-  std::function<void()> NewGame;
+  // What starts a new game (not owned; the composition root attaches the
+  // save data's). Without one the title waits.
+  void AttachNewGame(TQelNewGameStarter* starter) { Starter = starter; }
+  TQelNewGameStarter* NewGameStarter() const { return Starter; }
   bool Entered = false;
+
+ private:
+  TQelNewGameStarter* Starter = nullptr;
 };

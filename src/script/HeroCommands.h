@@ -10,13 +10,15 @@
 
 #include "script/Scripter.h"
 
-// Hands every handler of this family to add (code, handler).
+// Hands every handler of this family to add (code, handler); add is the
+// registering table's callback.
 void AddHeroScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);
 
 // The damage of a simulated attack on a battler with the given effective
 // defence and spirit: power less the factored defence and spirit, never
 // below 0; a variance above 0 spreads it by up to half its tenths either
-// way, still never below 0. random(n) yields 0 .. n - 1.
+// way, still never below 0. random(n) yields 0 .. n - 1; a callback so that
+// the caller chooses the generator (tests fix the draws).
 int32_t SimulatedAttackDamage(int32_t power, int32_t defenceFactor, int32_t spiritFactor, int32_t variance,
                               int32_t defence, int32_t spirit, const std::function<int64_t(int64_t)>& random);
 

@@ -5,7 +5,7 @@
 #include "database/EventCodes.h"
 #include "script/ScriptAccess.h"
 #include "script/ScriptHost.h"
-#include "script/ScriptSceneHooks.h"
+#include "script/ScriptScenes.h"
 #include "platform/Errors.h"
 #include "database/ChipSet.h"
 #include "world/QelgEvent.h"
@@ -26,8 +26,7 @@ TQelgParty* Hero() { return HasQelgParty() ? &QelgParty() : nullptr; }
 TQelgMap* Map() { return HasQelgMap() ? &QelgMap() : nullptr; }
 
 TQelgShip* Vehicle(int32_t kind) {
-  const auto& hook = ScriptSceneHooks().Vehicle;
-  return hook ? hook(kind) : nullptr;
+  return ScriptScenes().Vehicle(kind);
 }
 
 // The hero left the map: no running script belongs to its events any more
@@ -53,12 +52,12 @@ void Turn(TQelgCharacter& character, int32_t direction) {
 // --- Transfer and positions.
 
 void TransferHero(TScripter& s, int32_t mapId, int32_t x, int32_t y, int32_t direction) {
-  const TQelgScriptSceneHooks& hooks = ScriptSceneHooks();
+  TQelgScriptScenes& scenes = ScriptScenes();
   const TQelgParty* hero = Hero();
   const int32_t before = hero ? hero->MapId : 0;
-  if (hooks.RequestTransfer) hooks.RequestTransfer(mapId, x, y, direction);
+  scenes.RequestTransfer(mapId, x, y, direction);
   if (RunsInParallel(s)) return;
-  if (hooks.ExecuteTransfer) hooks.ExecuteTransfer();
+  scenes.ExecuteTransfer();
   if (mapId != before) DetachFromEvents(s);
 }
 
@@ -99,7 +98,7 @@ void SetVehicleLocation(TScripter& s, TFrame&, const TLine& line) {
       if (RunsInParallel(s)) {
         // Reloading the map here would free the event whose interpreter
         // runs this command: the field carries the move out after its update.
-        if (ScriptSceneHooks().RequestTransfer) ScriptSceneHooks().RequestTransfer(mapId, x, y, direction);
+        ScriptScenes().RequestTransfer(mapId, x, y, direction);
         return;
       }
       DetachFromEvents(s);
@@ -160,8 +159,7 @@ void GetEvent(TScripter& s, TFrame&, const TLine& line) {
 }
 
 TQelgTeleport* Teleports() {
-  const auto& hook = ScriptSceneHooks().Teleports;
-  return hook ? hook() : nullptr;
+  return ScriptScenes().Teleports();
 }
 
 void TeleportDestination(TScripter&, TFrame&, const TLine& line) {

@@ -14,7 +14,8 @@
 class TQelgCharacter;
 
 // Hands every handler of these families to add (code, handler); the first
-// hands the other three families' as well.
+// hands the other three families' as well. add is the registering table's
+// callback.
 void AddMapScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);
 void AddMoveScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);
 void AddSceneScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);

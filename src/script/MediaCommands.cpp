@@ -4,6 +4,7 @@
 #include "database/EventCodes.h"
 #include "database/QelSound.h"
 #include "graphics/VesperDraw.h"
+#include "platform/Errors.h"
 #include "script/ScriptHost.h"
 #include "shell/ResourceFinder.h"
 #include "shell/Singletons.h"
@@ -22,7 +23,11 @@ void TQelgMediaServices::OpenWaveOutput() { AudioInitWave(); }
 
 void TQelgMediaServices::PlayMovie(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height) {
   if (!HasVesperDraw()) return;
-  VesperDraw().PlayMovie(FindResourceFile(name, "Movie", MovieExtensions), x, y, width, height);
+  TVesperDraw& display = VesperDraw();
+  display.PlayMovie(FindResourceFile(name, "Movie", MovieExtensions), x, y, width, height);
+  // F12, the close of the program or the run's end stopped it: the command
+  // goes no further.
+  if (display.RequestPending()) throw ELeaveFrameLoop();
 }
 
 namespace {

@@ -24,7 +24,8 @@ class TQelgMediaServices {
   virtual void FreeWaveOutput();
   virtual void OpenWaveOutput();
   // Plays the movie of that bare name ("Movie" folder) in the rectangle and
-  // returns when it ends; raises the display's error when it cannot play.
+  // returns when it ends; raises the display's error when it cannot play and
+  // ELeaveFrameLoop when a request of the display ended it.
   virtual void PlayMovie(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height);
 };
 
@@ -32,5 +33,6 @@ class TQelgMediaServices {
 void SetMediaServices(TQelgMediaServices* services);
 TQelgMediaServices& MediaServices();
 
-// Hands every handler of this family to add (code, handler).
+// Hands every handler of this family to add (code, handler); add is the
+// registering table's callback.
 void AddMediaScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);

@@ -11,7 +11,7 @@
 #include "database/QelGround.h"
 #include "script/MapCommands.h"
 #include "script/ScriptHost.h"
-#include "script/ScriptSceneHooks.h"
+#include "script/ScriptScenes.h"
 #include "platform/Errors.h"
 #include "windows/MessageWindow.h"
 #include "windows/WindowsAccess.h"
@@ -30,11 +30,7 @@ constexpr int32_t kEndProcessingVariable = 3350;
 
 // The message window vanishes at once (a scene takes the screen).
 void HideMessage() {
-  if (const auto& hook = ScriptSceneHooks().HideMessage) {
-    hook();
-  } else if (HasQelMessageWindow()) {
-    QelMessageWindow().Hide();
-  }
+  ScriptScenes().HideMessage();
 }
 
 // Writes a scene's result into the branch entry of the calling command.
@@ -46,18 +42,18 @@ TQelgResultWriter ResultWriter(TScripter& s, const TQelgBranchSlot& slot) {
 
 void EraseScreen(TScripter& s, TFrame&, const TLine& line) {
   HideMessage();
-  const TQelgScriptSceneHooks& hooks = ScriptSceneHooks();
-  if (hooks.ScreenErased && hooks.ScreenErased()) return;
+  TQelgScriptScenes& scenes = ScriptScenes();
+  if (scenes.ScreenErased()) return;
   const int32_t transition =
       line.Arg(0) < 0 ? s.Host().System().Transition(TTransitionSlot::TeleportErase) : line.Arg(0);
-  if (hooks.EraseScreen) hooks.EraseScreen(transition);
+  scenes.EraseScreen(transition);
 }
 
 void ShowScreen(TScripter& s, TFrame&, const TLine& line) {
   HideMessage();
   const int32_t transition =
       line.Arg(0) < 0 ? s.Host().System().Transition(TTransitionSlot::TeleportShow) : line.Arg(0);
-  if (const auto& hook = ScriptSceneHooks().ShowScreen) hook(transition);
+  ScriptScenes().ShowScreen(transition);
 }
 
 // --- Battle.
@@ -111,10 +107,10 @@ void Battle(TScripter& s, TFrame& frame, const TLine& line) {
   s.WriteSlot(slot, 0);
   setup.Result = ResultWriter(s, slot);
   s.BattleSlot = slot;
-  const TQelgScriptSceneHooks& hooks = ScriptSceneHooks();
-  if (hooks.SetUpBattle) hooks.SetUpBattle(setup);
-  if (hooks.StartBattle) hooks.StartBattle();
-  if (hooks.SetBattleCondition) hooks.SetBattleCondition(condition);
+  TQelgScriptScenes& scenes = ScriptScenes();
+  scenes.SetUpBattle(setup);
+  scenes.StartBattle();
+  scenes.SetBattleCondition(condition);
   s.EndOnEscape = line.Arg(3) == 1;
 }
 
@@ -125,8 +121,8 @@ void Shop(TScripter& s, TFrame& frame, const TLine& line) {
   // The shop opens with "nothing bought"; every purchase or sale writes 0.
   // Without a shop scene the script goes on as after leaving at once.
   s.WriteSlot(slot, 1);
-  const auto& hook = ScriptSceneHooks().SetUpShop;
-  if (!hook) return;
+  TQelgSceneCalls& calls = SceneCalls();
+  if (!calls.HasScene(snShop)) return;
   TQelgShopSetup setup;
   setup.Kind = line.Arg(0);
   setup.MessageStyle = line.Arg(1);
@@ -138,28 +134,28 @@ void Shop(TScripter& s, TFrame& frame, const TLine& line) {
   TQelgSystem& system = s.Host().System();
   system.EventMessage = true;
   HideMessage();
-  hook(setup);
+  calls.SetUpShop(setup);
   system.SceneNumber = snShop;
 }
 
 void NameEntry(TScripter& s, TFrame&, const TLine& line) {
-  const auto& hook = ScriptSceneHooks().SetUpNameEntry;
-  if (!hook) return;
+  TQelgSceneCalls& calls = SceneCalls();
+  if (!calls.HasScene(snName)) return;
   TQelgNameEntrySetup setup;
   setup.HeroId = line.Arg(0);
   setup.CharacterTable = line.Arg(1);
   setup.ShowCurrentName = line.Arg(2) != 0;
   HideMessage();
-  hook(setup);
+  calls.SetUpNameEntry(setup);
   s.Host().System().SceneNumber = snName;
 }
 
 // Without a save/load scene nothing opens (the script goes on as after a
 // cancel).
 void OpenSaveFile(TScripter& s, bool saveMode) {
-  const auto& hook = ScriptSceneHooks().SetUpSaveFile;
-  if (!hook) return;
-  hook(saveMode);
+  TQelgSceneCalls& calls = SceneCalls();
+  if (!calls.HasScene(snSaveFile)) return;
+  calls.SetUpSaveFile(saveMode);
   s.Host().System().SceneNumber = snSaveFile;
 }
 
@@ -185,7 +181,7 @@ void EndEventProcessing(TScripter& s, TFrame&, const TLine&) {
 void GameOver(TScripter& s, TFrame&, const TLine&) {
   TQelgSystem& system = s.Host().System();
   system.PlayMusic(system.SystemMusic(TSystemMusicSlot::GameOver), false);
-  if (const auto& hook = ScriptSceneHooks().FadeOut) hook(system.SceneNumber == snBattle, 3);
+  ScriptScenes().FadeOut(system.SceneNumber == snBattle, 3);
   system.SceneNumber = snGameOver;
 }
 

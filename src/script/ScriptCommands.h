@@ -7,7 +7,8 @@
 
 #include "script/Scripter.h"
 
-// Hands every handler of this family to add (code, handler).
+// Hands every handler of this family to add (code, handler); add is the
+// registering table's callback.
 void AddCoreScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);
 
 // The value a variable operation stores: operation op on value with the

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "script/ScriptSceneHooks.h"
+#include "script/ScriptScenes.h"
 
 class TQelgSystem;
 class TQelgPartyInfo;
@@ -96,7 +96,7 @@ class TQelgScriptHost {
   virtual void ChangeVehicleSprite(int32_t vehicle, const std::string& file, int32_t index);
   // On the field: the game ends when no member of a party is alive.
   virtual void CheckGameOver() {
-    if (ScriptSceneHooks().CheckGameOver) ScriptSceneHooks().CheckGameOver();
+    ScriptScenes().CheckGameOver();
   }
 
   // --- Media and the inn.
@@ -109,7 +109,7 @@ class TQelgScriptHost {
   virtual std::string CurrencyUnit();
   // The field scene's stay at the inn.
   virtual void RunInn() {
-    if (ScriptSceneHooks().Inn) ScriptSceneHooks().Inn();
+    ScriptScenes().Inn();
   }
 
   // --- Input.

@@ -9,7 +9,7 @@
 #include "files/FilesAccess.h"
 #include "files/MapUnit.h"
 #include "script/ScriptHost.h"
-#include "script/ScriptSceneHooks.h"
+#include "script/ScriptScenes.h"
 #include "platform/Errors.h"
 #include "world/CharacterWorld.h"
 #include "world/QelgEvent.h"
@@ -24,8 +24,7 @@ TQelgMap* Map() { return CharacterWorld().Map(); }
 TQelgParty* Hero() { return HasQelgParty() ? &QelgParty() : nullptr; }
 
 TQelgShip* Vehicle(int32_t kind) {
-  const auto& hook = ScriptSceneHooks().Vehicle;
-  return hook ? hook(kind) : nullptr;
+  return ScriptScenes().Vehicle(kind);
 }
 
 TQelgEventItem* FindEvent(int32_t eventId) {

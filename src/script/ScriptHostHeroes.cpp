@@ -5,7 +5,7 @@
 #include "battlers/QelgPartyInfo.h"
 #include "battlers/QelgPlayer.h"
 #include "script/ScriptHost.h"
-#include "script/ScriptSceneHooks.h"
+#include "script/ScriptScenes.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
 
@@ -67,9 +67,8 @@ void TQelgScriptHost::RefreshHeroSprite() {
 }
 
 void TQelgScriptHost::ChangeVehicleSprite(int32_t vehicle, const std::string& file, int32_t index) {
-  const auto& hook = ScriptSceneHooks().Vehicle;
-  if (vehicle < 0 || vehicle > 2 || !hook) return;
-  TQelgShip* ship = hook(vehicle + 1);
+  if (vehicle < 0 || vehicle > 2) return;
+  TQelgShip* ship = ScriptScenes().Vehicle(vehicle + 1);
   if (ship == nullptr) return;
   ship->ChangeSprite(file, index);
   ship->RefreshSprite();

@@ -5,6 +5,9 @@
 #include <functional>
 #include <map>
 
+#include "shell/EncodingDetection.h"
+#include "shell/TextEncoding.h"
+
 namespace {
 
 template <typename T>
@@ -32,6 +35,13 @@ TScreenshotRequest ParseScreenshot(const std::string& text) {
   return request;
 }
 
+std::string EncodingName(const std::string& text) {
+  if (!TTextEncoding::FromName(text)) throw ECommandLineError(UnknownEncodingMessage(text) + " for --encoding");
+  return text;
+}
+
+// Each option's row carries the routine that stores its value: a callback
+// per row of the option table.
 using TSetter = std::function<void(TCommandLine&, const std::string&)>;
 
 struct TOption {
@@ -52,6 +62,7 @@ const std::map<std::string, TOption>& Options() {
       {"--seed", {true, [](TCommandLine& c, const std::string& v) { c.Seed = ParseNumber<uint64_t>("--seed", v, 0, UINT64_MAX); }}},
       {"--screenshot", {true, [](TCommandLine& c, const std::string& v) { c.Screenshots.push_back(ParseScreenshot(v)); }}},
       {"--audio-out", {true, [](TCommandLine& c, const std::string& v) { c.AudioOut = NotEmpty("--audio-out", v); }}},
+      {"--encoding", {true, [](TCommandLine& c, const std::string& v) { c.Encoding = EncodingName(v); }}},
       {"--soundfont", {true, [](TCommandLine& c, const std::string& v) { c.SoundFont = NotEmpty("--soundfont", v); }}},
       {"--save-on-exit", {true, [](TCommandLine& c, const std::string& v) { c.SaveOnExit = ParseNumber<int>("--save-on-exit", v, 1, 15); }}},
       {"--dump-state", {true, [](TCommandLine& c, const std::string& v) { c.DumpState = NotEmpty("--dump-state", v); }}},
@@ -160,6 +171,8 @@ std::string CommandLineHelp(const std::string& programName) {
          "                         as PNG; may be repeated\n"
          "  --audio-out FILE.wav   headless: write the sound output to FILE.wav\n"
          "  --soundfont FILE       play music with the sound font FILE\n"
+         "  --encoding NAME        read the game's text in code page NAME (1252, CP1251, GBK, ...)\n"
+         "                         instead of the one Kestrel.ini names or detection finds\n"
          "  --save-on-exit SLOT    save the game to slot 1-15 when the run ends\n"
          "  --dump-state FILE      write the game state to FILE when the run ends\n"
          "  --load-slot SLOT       start from save slot 1-15 instead of the title\n"

@@ -35,6 +35,7 @@ struct TCommandLine {
   std::vector<TScreenshotRequest> Screenshots;
   std::string AudioOut;
   std::string SoundFont;
+  std::string Encoding;  // --encoding: the game's code page (a known name), empty for the ini or detection
   int SaveOnExit = 0;  // 0 = none, else 1..15
   std::string DumpState;
   int LoadSlot = 0;  // 0 = start at the title, else the slot to continue from

@@ -118,6 +118,10 @@ bool IsFullPackage() { return TIniFile(GameIni()).ReadBool("Kestrel", "FullPacka
 
 std::string ReadGameTitle() { return TIniFile(GameIni()).ReadString("Kestrel", "GameTitle", "Untitled"); }
 
+std::string ReadGameEncodingSetting(const std::string& gameFolder) {
+  return TIniFile(IncludeTrailingDelimiter(gameFolder) + kGameIniFileName).ReadString("Kestrel", "Encoding", "");
+}
+
 std::string ResolveGameFolder(const std::string& option, const std::string& currentFolder,
                               const std::string& exeFolder) {
   std::string folder;

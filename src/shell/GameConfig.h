@@ -14,7 +14,7 @@ struct TShellSettings {
   bool BattleTestMode = false;  // first argument exactly "BattleTest"
   bool TestPlayMode = false;    // BattleTestMode or first argument exactly "TestPlay"
   bool ExeReadOnly = false;     // the game folder cannot be written
-  std::string GameTitle = "Untitled";  // Shift-JIS, as in the ini file
+  std::string GameTitle = "Untitled";  // in the game's code page, as in the ini file
   // Command-line arguments 4 to 7: the battle test's monster group,
   // backdrop mode, battle condition and terrain, as given.
   std::string BattleTestArguments[4];
@@ -59,6 +59,9 @@ void SetRuntimePackageFolder(const std::string& path);
 // The game folder's "Kestrel.ini", section "Kestrel".
 bool IsFullPackage();
 std::string ReadGameTitle();
+// The "Encoding" key of a game folder's "Kestrel.ini": a code page number or
+// name, "" when the key is absent.
+std::string ReadGameEncodingSetting(const std::string& gameFolder);
 
 // The game folder: the --game-folder option when given, else the current
 // folder when it holds "Kestrel.qdb", else the executable's folder. The

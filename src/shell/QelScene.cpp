@@ -71,18 +71,20 @@ bool TQelScene::Lagging() {
   return host.FramesBehind() >= host.MaxLag() / 2;
 }
 
+bool TQelScene::Leaving() { return SceneHost().Leaving(); }
+
 void TQelScene::PollTwice() {
   SceneHost().PollInput();
   SceneHost().PollInput();
 }
 
-void TQelScene::DrawFrame() {
+bool TQelScene::DrawFrame() {
   TSceneHost& host = SceneHost();
   if (!Lagging()) {
     Draw();
     host.Present();
   }
-  host.WaitFrame();
+  return host.WaitFrame();
 }
 
 void TQelScene::FadeIn(double step) {
@@ -93,7 +95,7 @@ void TQelScene::FadeIn(double step) {
   while (host.Brightness() < 100) {
     v += step;
     host.SetBrightness(std::min(static_cast<int>(std::trunc(std::min(v, 1000.0))), 100));
-    DrawFrame();
+    if (!DrawFrame()) return;
   }
   Draw();
   host.Present();
@@ -107,7 +109,7 @@ void TQelScene::FadeOut(double step) {
   while (host.Brightness() > 0) {
     v -= step;
     host.SetBrightness(std::max(static_cast<int>(std::trunc(std::max(v, -1000.0))), 0));
-    DrawFrame();
+    if (!DrawFrame()) return;
   }
   Draw();
   host.Present();
@@ -119,7 +121,7 @@ void TQelScene::FlashScreen() {
   for (int flash = 0; flash < 2; ++flash) {
     for (int i = 0; i <= 9; ++i) {
       host.SetBrightness(200 - 10 * i);
-      DrawFrame();
+      if (!DrawFrame()) return;
     }
   }
   host.SetBrightness(100);
@@ -138,6 +140,7 @@ void TQelScene::ShowScreen(int type) {
   NewScreen.CopyFrom(d);
   OldScreen.CopyTo(d);
   Transition(true, type);
+  if (Leaving()) return;
   PollTwice();
 }
 
@@ -147,6 +150,7 @@ void TQelScene::EraseScreen(int type) {
   OldScreen.CopyFrom(host.DisplayBoard());
   NewScreen.Clear();
   Transition(false, type);
+  if (Leaving()) return;
   host.SetBrightness(0);
   Draw();
   PollTwice();
@@ -173,7 +177,7 @@ void TQelScene::Transition(bool showing, int type) {
       if (type >= trScrollUp && type <= trWave) FullRedrawStep(type, i, showing, d);
       host.Present();
     }
-    host.WaitFrame();
+    if (!host.WaitFrame()) return;
   }
 }
 
@@ -373,7 +377,7 @@ void TQelScene::CrossFade() {
       }
       host.Present();
     }
-    host.WaitFrame();
+    if (!host.WaitFrame()) return;
   }
   PollTwice();
 }

@@ -41,8 +41,11 @@ class TQelScene {
   // Renders the scene onto the display board.
   virtual void Draw() = 0;
 
-  // Draw and present unless the display is lagging, then wait for the next frame.
-  void DrawFrame();
+  // Draw and present unless the display is lagging, then wait for the next
+  // frame. False when the frame loop is being left (see TSceneHost).
+  bool DrawFrame();
+  // The fades, the flash and the transitions return at once when the frame
+  // loop is being left, skipping their closing draw and input polls.
   void FadeIn(double step);
   void FadeOut(double step);
   // type: a transition kind (trFade ... trNone).
@@ -53,6 +56,9 @@ class TQelScene {
 
   // True when the display is MaxLag div 2 or more frames behind.
   static bool Lagging();
+  // True while a reset or the end of the program is pending: a scene routine
+  // that ran a fade, a flash, a transition or a frame returns at once.
+  static bool Leaving();
 
   TScreenImage OldScreen;
   TScreenImage NewScreen;

@@ -1,7 +1,7 @@
 // Turns the bare resource names of the data files into full paths: the game
 // folder first, then the run-time package folder, with a list of extensions
-// per kind of resource. Names match regardless of letter case, and Shift-JIS
-// names match the UTF-8 names on disk.
+// per kind of resource. Names match regardless of letter case; a name in the
+// game's code page finds a file named on disk in that code page or in UTF-8.
 #pragma once
 
 #include <string>

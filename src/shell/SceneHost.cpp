@@ -9,10 +9,7 @@ TSceneHost*& HostSlot() {
   return host;
 }
 
-std::function<TScreenPoint()>& HeroHook() {
-  static std::function<TScreenPoint()> hook;
-  return hook;
-}
+THeroScreenPosition* gHeroPosition = nullptr;
 
 }  // namespace
 
@@ -23,9 +20,7 @@ TSceneHost& SceneHost() {
 
 void SetSceneHost(TSceneHost* host) { HostSlot() = host; }
 
-void SetHeroScreenPositionHook(std::function<TScreenPoint()> hook) { HeroHook() = std::move(hook); }
+void SetHeroScreenPosition(THeroScreenPosition* source) { gHeroPosition = source; }
+bool HasHeroScreenPosition() { return gHeroPosition != nullptr; }
 
-TScreenPoint HeroScreenPosition() {
-  if (HeroHook()) return HeroHook()();
-  return {160, 120};
-}
+TScreenPoint HeroScreenPosition() { return gHeroPosition != nullptr ? gHeroPosition->HeroPosition() : TScreenPoint{160, 120}; }

@@ -1,5 +1,5 @@
-// Conversion between the Shift-JIS byte strings of the game files and the
-// UTF-8 strings of the host system (file names, window titles, messages).
+// Conversion between the game's byte strings and the UTF-8 strings of the
+// host system (file names, window titles, messages).
 #pragma once
 
 #include <string>
@@ -15,11 +15,6 @@ std::string Utf8ToShiftJis(std::string_view utf8);
 // True when the text is well-formed UTF-8 (pure ASCII included).
 bool IsValidUtf8(std::string_view text);
 
-// True when the byte is the first byte of a two-byte Shift-JIS character.
-inline bool IsShiftJisLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Text for a message box or the terminal: pieces that are already UTF-8 are
-// kept, the rest is read as Shift-JIS; "\r\n" and "\r" become "\n".
+// kept, the rest is read in the game's encoding; "\r\n" and "\r" become "\n".
 std::string DisplayText(std::string_view text);

@@ -6,7 +6,7 @@
 #include "database/QelBattle.h"
 #include "database/QelItem.h"
 #include "database/Vocabulary.h"
-#include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 #include "windows/WindowsAccess.h"
 #include "world/QelgSystem.h"
 
@@ -44,12 +44,11 @@ void TQelGoldWindow::Update() {
 
 std::string NarrowSpaces(std::string_view text) {
   std::string out(text);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (IsShiftJisLeadByte(c))
-      ++i;
-    else if (c == ' ')
-      out[i] = '\x01';
+  const TTextEncoding& encoding = GameEncoding();
+  for (size_t i = 0; i < out.size();) {
+    const size_t n = encoding.CharLength(out, i);
+    if (n == 1 && out[i] == ' ') out[i] = '\x01';
+    i += n;
   }
   return out;
 }
@@ -67,14 +66,14 @@ void TQelHelpWindow::Hide() {
 void TQelHelpWindow::SetText(std::string_view text) {
   // Compared byte by byte first: the item and skill lists call this every frame.
   bool same = text.size() == Text.size();
-  for (size_t i = 0; same && i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (IsShiftJisLeadByte(c) && i + 1 < text.size()) {
+  const TTextEncoding& encoding = GameEncoding();
+  for (size_t i = 0; same && i < text.size();) {
+    const size_t n = encoding.CharLength(text, i);
+    if (n == 2)
       same = Text[i] == text[i] && Text[i + 1] == text[i + 1];
-      ++i;
-    } else {
-      same = Text[i] == (c == ' ' ? '\x01' : text[i]);
-    }
+    else
+      same = Text[i] == (text[i] == ' ' ? '\x01' : text[i]);
+    i += n;
   }
   if (same) return;
   Text = NarrowSpaces(text);
@@ -86,19 +85,19 @@ void TQelHelpWindow::SetText(std::string_view text) {
 TQelItemWindow::TQelItemWindow() = default;
 
 int32_t TQelItemWindow::ItemIdAt(int32_t index) const {
-  return WindowsHooks().ItemIdAt ? WindowsHooks().ItemIdAt(HeroId, index) : 0;
+  return WindowsParty().ItemIdAt(HeroId, index);
 }
 
 int32_t TQelItemWindow::ItemCountAt(int32_t index) const {
-  return WindowsHooks().ItemCountAt ? WindowsHooks().ItemCountAt(HeroId, index) : 0;
+  return WindowsParty().ItemCountAt(HeroId, index);
 }
 
 bool TQelItemWindow::Usable(int32_t itemId) const {
-  return WindowsHooks().CanUseItem && WindowsHooks().CanUseItem(HeroId, itemId);
+  return WindowsParty().CanUseItem(HeroId, itemId);
 }
 
 int32_t TQelItemWindow::Entries(int32_t heroId) {
-  return WindowsHooks().ItemEntries ? WindowsHooks().ItemEntries(heroId) : 0;
+  return WindowsParty().ItemEntries(heroId);
 }
 
 void TQelItemWindow::SetupFor(int32_t heroId) {

@@ -2,18 +2,15 @@
 
 #include <limits>
 
-#include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 #include "shell/Singletons.h"
 #include "windows/WindowsAccess.h"
 #include "world/QelgSystem.h"
 
 namespace {
 
-// Bytes of the character at i: 2 for a lead byte followed by a trail byte,
-// else 1.
-size_t CharLength(std::string_view text, size_t i) {
-  return IsShiftJisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
+// Bytes of the character at i in the game's encoding.
+size_t CharLength(std::string_view text, size_t i) { return GameEncoding().CharLength(text, i); }
 
 }  // namespace
 
@@ -112,13 +109,13 @@ std::string ExpandNames(std::string_view text, const std::function<std::string(i
 }
 
 std::string MessageHeroName(int32_t n) {
-  const TWindowsHooks& hooks = WindowsHooks();
+  TWindowsParty& party = WindowsParty();
   if (n == 0) {
     // An empty party has no first member: no name rather than a lookup of hero 0.
-    n = hooks.FirstMemberId ? hooks.FirstMemberId() : 0;
+    n = party.FirstMemberId();
     if (n <= 0) return {};
   }
-  return hooks.HeroName ? hooks.HeroName(n) : std::string();
+  return party.HeroName(n);
 }
 
 int32_t MessageVariable(int32_t n) { return HasQelgSystem() ? QelgSystem().GetVariable(n) : 0; }

@@ -1,6 +1,7 @@
 // The expansion of message lines before they are typed: variable values,
-// narrow spaces and hero names. Both passes step over double-byte
-// characters whole, so a trail byte that happens to be "\" or "]" is never
+// narrow spaces and hero names. Both passes step through the text a
+// character at a time in the game's encoding, over double-byte characters
+// whole, so a trail byte that happens to be "\" or "]" is never
 // read as part of a code, and never read past the end of the text.
 #pragma once
 
@@ -18,10 +19,12 @@ int32_t ReadCodeNumber(std::string_view text, size_t pos, size_t& end);
 
 // First pass: "\V[n]" (either case) becomes the decimal value of variable
 // n, "\_" the narrow-space byte 1; "\\" and everything else are copied.
+// variable is called back for each value, so the text rules need no world.
 std::string ExpandVariables(std::string_view text, const std::function<int32_t(int32_t)>& variable);
 
 // Second pass: "\N[n]" (either case) becomes the name of hero n; "\\" is
-// copied as a pair so the backslash it stands for starts no code.
+// copied as a pair so the backslash it stands for starts no code. heroName
+// is called back for each name.
 std::string ExpandNames(std::string_view text, const std::function<std::string(int32_t)>& heroName);
 
 // The name "\N[n]" shows with the registered party and heroes: n = 0 the

@@ -7,7 +7,7 @@
 #include "graphics/VesperBoard.h"
 #include "input/MultiInput.h"
 #include "shell/GameConfig.h"
-#include "shell/ShiftJis.h"
+#include "shell/TextEncoding.h"
 #include "shell/Singletons.h"
 #include "windows/MessageText.h"
 #include "windows/WindowsAccess.h"
@@ -20,7 +20,7 @@ bool KeyRepeated(EButton button) { return HasMultiInput() && MultiInput().IsRepe
 bool DecisionOrCancel() { return KeyTriggered(btDecision) || KeyTriggered(btCancel); }
 bool ShiftTyping() { return TestPlayMode() && HasMultiInput() && MultiInput().IsHeld(btShift); }
 
-bool IsLead(char c) { return IsShiftJisLeadByte(static_cast<unsigned char>(c)); }
+bool IsLead(char c) { return GameEncoding().IsLeadByte(static_cast<unsigned char>(c)); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void TQelMessageWindow::OpenMessage() {
     // A saved position outside top, middle and bottom counts as the nearest.
     Position = system ? std::clamp(system->MessagePosition, 0, 2) : 2;
     if (system && system->MessageAvoidHero) {
-      const int32_t heroY = WindowsHooks().HeroScreenY ? WindowsHooks().HeroScreenY() : 120;
+      const int32_t heroY = WindowsParty().HeroScreenY();
       if (Position == 1)
         Position = heroY >= 120 ? 0 : 2;
       else if (heroY <= 112)
@@ -208,7 +208,7 @@ bool TQelMessageWindow::ControlCode(const std::string& line, bool& literal) {
       break;
     default:
       // Any other character is skipped whole, a double-byte one too.
-      if (IsLead(code) && at + 2 < line.size()) end = at + 3;
+      end = at + 1 + GameEncoding().CharLength(line, at + 1);
       break;
   }
   TypedByte = static_cast<int32_t>(end);
@@ -245,7 +245,7 @@ void TQelMessageWindow::TypeLines() {
     const char next = hasNext ? line[p + 1] : '\0';
     size_t len = 1;
     if (IsLead(c)) {
-      len = hasNext ? 2 : 1;
+      len = GameEncoding().CharLength(line, p);
     } else if (c == '$' && !literal) {
       if (hasNext && !IsLead(next)) len = 2;
     } else if (Speed <= 1 && hasNext && next != '\\' && next != '$' && !IsLead(next)) {

@@ -22,12 +22,26 @@ std::string Format(const char* format, TArgs... args) {
   return text;
 }
 
+// The window on its own: heroes who know no skill.
+class TNoSkillWindowHeroes final : public TSkillWindowHeroes {
+ public:
+  int32_t SkillCount(int32_t) override { return 0; }
+  int32_t SkillAt(int32_t, int32_t) override { return 0; }
+  bool CanUseSkill(int32_t, int32_t) override { return false; }
+  int32_t SpCost(int32_t, int32_t) override { return 0; }
+  TSkillWindowFigures Figures(int32_t) override { return {}; }
+};
+
+TSkillWindowHeroes* gHeroes = nullptr;
+
 }  // namespace
 
-TSkillWindowHooks& SkillWindowHooks() {
-  static TSkillWindowHooks hooks;
-  return hooks;
+TSkillWindowHeroes& SkillWindowHeroes() {
+  static TNoSkillWindowHeroes alone;
+  return gHeroes != nullptr ? *gHeroes : alone;
 }
+void SetSkillWindowHeroes(TSkillWindowHeroes* heroes) { gHeroes = heroes; }
+bool HasSkillWindowHeroes() { return gHeroes != nullptr; }
 
 std::vector<TSkillWindowText> SkillStatusTexts(const TSkillWindowFigures& f) {
   const int32_t hpColour = f.Hp == 0 ? 5 : f.Hp > f.MaxHp / 4 ? 0 : 4;
@@ -49,15 +63,13 @@ std::vector<TSkillWindowText> SkillStatusTexts(const TSkillWindowFigures& f) {
 TQelSkillWindow::TQelSkillWindow() = default;
 
 int32_t TQelSkillWindow::HeroSkillCount() const {
-  const TSkillWindowHooks& hooks = SkillWindowHooks();
-  return hooks.SkillCount ? hooks.SkillCount(HeroId) : 0;
+  return SkillWindowHeroes().SkillCount(HeroId);
 }
 
 int32_t TQelSkillWindow::HeroSkillAt(int32_t index) const {
   // Outside the list there is no skill, also for a hero who knows none.
   if (index < 0 || index >= HeroSkillCount()) return 0;
-  const TSkillWindowHooks& hooks = SkillWindowHooks();
-  return hooks.SkillAt ? hooks.SkillAt(HeroId, index) : 0;
+  return SkillWindowHeroes().SkillAt(HeroId, index);
 }
 
 int32_t TQelSkillWindow::SkillAt(int32_t index) const {
@@ -67,8 +79,7 @@ int32_t TQelSkillWindow::SkillAt(int32_t index) const {
 
 void TQelSkillWindow::SetupSpBox() {
   SpBox.UseSystemGraphic(&SystemGraphic());
-  const TSkillWindowHooks& hooks = SkillWindowHooks();
-  const TSkillWindowFigures figures = hooks.Figures ? hooks.Figures(HeroId) : TSkillWindowFigures();
+  const TSkillWindowFigures figures = SkillWindowHeroes().Figures(HeroId);
   const std::string text = Format("%3d/%3d", figures.Sp, figures.MaxSp);
   if (SmallBattleWindows()) {
     SpBox.Setup(260, 154, 60, 20);
@@ -82,8 +93,7 @@ void TQelSkillWindow::SetupSpBox() {
 void TQelSkillWindow::SetupStatusLine() {
   StatusLine.UseSystemGraphic(&SystemGraphic());
   StatusLine.Setup(0, 32, 320, 32);
-  const TSkillWindowHooks& hooks = SkillWindowHooks();
-  const TSkillWindowFigures figures = hooks.Figures ? hooks.Figures(HeroId) : TSkillWindowFigures();
+  const TSkillWindowFigures figures = SkillWindowHeroes().Figures(HeroId);
   for (const TSkillWindowText& text : SkillStatusTexts(figures)) {
     StatusLine.DrawText(text.X, 8, true, text.Colour, text.Text);
   }
@@ -144,9 +154,9 @@ void TQelSkillWindow::DrawItem(int32_t x, int32_t y, int32_t index) {
   const int32_t id = SkillAt(index);
   const TQelSkillItem* skill = FindSkill(id);
   if (skill == nullptr) return;
-  const TSkillWindowHooks& hooks = SkillWindowHooks();
-  const int32_t colour = hooks.CanUseSkill && hooks.CanUseSkill(HeroId, id) ? 0 : 3;
-  const int32_t cost = hooks.SpCost ? hooks.SpCost(HeroId, id) : 0;
+  TSkillWindowHeroes& heroes = SkillWindowHeroes();
+  const int32_t colour = heroes.CanUseSkill(HeroId, id) ? 0 : 3;
+  const int32_t cost = heroes.SpCost(HeroId, id);
   DrawText(x, y, false, colour, skill->Name);
   char text[16];
   std::snprintf(text, sizeof text, "-%3d", cost);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,19 +24,25 @@ struct TSkillWindowFigures {
 };
 
 // What the skill window reads of a hero, who lives on a floor above: the
-// composition root connects it. Without a hook a hero has no skills.
-struct TSkillWindowHooks {
-  std::function<int32_t(int32_t heroId)> SkillCount;
+// composition root registers the heroes' implementation.
+class TSkillWindowHeroes {
+ public:
+  virtual ~TSkillWindowHeroes() = default;
+  virtual int32_t SkillCount(int32_t heroId) = 0;
   // The hero's skill at a position of its list (ascending IDs); 0 outside.
-  std::function<int32_t(int32_t heroId, int32_t index)> SkillAt;
+  virtual int32_t SkillAt(int32_t heroId, int32_t index) = 0;
   // The hero can use the skill now (menu or battle rules).
-  std::function<bool(int32_t heroId, int32_t skillId)> CanUseSkill;
+  virtual bool CanUseSkill(int32_t heroId, int32_t skillId) = 0;
   // The SP the skill costs the hero, halved by armour that halves costs.
-  std::function<int32_t(int32_t heroId, int32_t skillId)> SpCost;
-  std::function<TSkillWindowFigures(int32_t heroId)> Figures;
+  virtual int32_t SpCost(int32_t heroId, int32_t skillId) = 0;
+  virtual TSkillWindowFigures Figures(int32_t heroId) = 0;
 };
 
-TSkillWindowHooks& SkillWindowHooks();
+// The registered heroes; the window on its own (tools, tests) shows heroes
+// without skills or figures. The setter takes a non-owning pointer or nullptr.
+TSkillWindowHeroes& SkillWindowHeroes();
+void SetSkillWindowHeroes(TSkillWindowHeroes* heroes);
+bool HasSkillWindowHeroes();
 
 // One text of the menu's status line, all drawn at y = 8.
 struct TSkillWindowText {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class TQelSystemGraphic;
@@ -28,29 +27,34 @@ TQelMessagePool& QelMessagePool();
 void SetQelMessagePool(TQelMessagePool* pool);
 bool HasQelMessagePool();
 
-// What the windows need from the party and the heroes, which live on a
-// floor above: the composition root connects them. Without a hook the
-// windows see an empty party with no money.
-struct TWindowsHooks {
-  // The hero's y on the screen, in pixels (the message window avoids it);
-  // without a hook the hero counts as standing in the middle row.
-  std::function<int32_t()> HeroScreenY;
+// What the windows read of the party and the heroes, who live on a floor
+// above: the composition root registers the party's implementation.
+class TWindowsParty {
+ public:
+  virtual ~TWindowsParty() = default;
+  // The hero's y on the screen, in pixels (the message window avoids it).
+  virtual int32_t HeroScreenY() = 0;
   // The party's money.
-  std::function<int32_t()> Gold;
+  virtual int32_t Gold() = 0;
   // The hero ID of the first party member; 0 when the party is empty.
-  std::function<int32_t()> FirstMemberId;
+  virtual int32_t FirstMemberId() = 0;
   // The name of hero id (raising the missing-hero error when there is none).
-  std::function<std::string(int32_t id)> HeroName;
+  virtual std::string HeroName(int32_t id) = 0;
   // Item lists: heroId 0 or less the party inventory, else that hero's
   // battle item list. Entries, the item ID and count at a position, and
   // whether the item can be used now.
-  std::function<int32_t(int32_t heroId)> ItemEntries;
-  std::function<int32_t(int32_t heroId, int32_t position)> ItemIdAt;
-  std::function<int32_t(int32_t heroId, int32_t position)> ItemCountAt;
-  std::function<bool(int32_t heroId, int32_t itemId)> CanUseItem;
+  virtual int32_t ItemEntries(int32_t heroId) = 0;
+  virtual int32_t ItemIdAt(int32_t heroId, int32_t position) = 0;
+  virtual int32_t ItemCountAt(int32_t heroId, int32_t position) = 0;
+  virtual bool CanUseItem(int32_t heroId, int32_t itemId) = 0;
 };
 
-TWindowsHooks& WindowsHooks();
+// The registered party; windows on their own (tools, tests) see an empty
+// party with no money and the hero in the middle row. The setter takes a
+// non-owning pointer or nullptr.
+TWindowsParty& WindowsParty();
+void SetWindowsParty(TWindowsParty* party);
+bool HasWindowsParty();
 
 // Facts the windows read from the floors below, with quiet defaults when
 // the objects are not registered.
@@ -58,6 +62,6 @@ uint8_t WindowScene();            // the current scene number (the field without
 bool SmallBattleWindows();        // the database's battle window size is "small" (1)
 bool TranslucentBattleWindows();  // the database's translucent-battle-windows flag
 int32_t BattleLayout();           // the database's battle layout (0 traditional)
-int32_t PartyGold();               // the money hook, 0 without one
+int32_t PartyGold();              // the party's money
 // Plays a system sound of the world state, when there is one.
 void PlayWindowSound(TSystemSoundSlot slot);

@@ -15,21 +15,29 @@ namespace {
 
 TQelgCharacterWorld* Registered = nullptr;
 
+// The world on its own.
+class TNoWorldFacts final : public TQelgWorldFacts {
+ public:
+  bool InterpreterRunning() override { return false; }
+  bool PartyHasItem(int32_t) override { return false; }
+  bool HeroInParty(int32_t) override { return false; }
+  int32_t TimerFrames(int32_t) override { return 0; }
+};
+
+TQelgWorldFacts* gFacts = nullptr;
+
 }  // namespace
 
-TQelgWorldHooks& WorldHooks() {
-  static TQelgWorldHooks hooks;
-  return hooks;
+TQelgWorldFacts& WorldFacts() {
+  static TNoWorldFacts alone;
+  return gFacts != nullptr ? *gFacts : alone;
 }
+void SetWorldFacts(TQelgWorldFacts* facts) { gFacts = facts; }
+bool HasWorldFacts() { return gFacts != nullptr; }
 
-bool TQelgCharacterWorld::InterpreterIdle() {
-  const TQelgWorldHooks& hooks = WorldHooks();
-  return !(hooks.InterpreterRunning && hooks.InterpreterRunning());
-}
+bool TQelgCharacterWorld::InterpreterIdle() { return !WorldFacts().InterpreterRunning(); }
 
 bool TQelgCharacterWorld::AutorunCommonEventReady() {
-  const TQelgWorldHooks& hooks = WorldHooks();
-  if (hooks.AutorunCommonEventReady) return hooks.AutorunCommonEventReady();
   if (!HasDataBase() || !HasQelgSystem()) return false;
   const TQelgSystem& system = QelgSystem();
   const auto isOn = [&system](int32_t id) { return system.GetSwitch(id); };
@@ -42,20 +50,11 @@ void TQelgCharacterWorld::RefreshEventPages() {
   if (TQelgMap* map = Map()) map->Events.RefreshAll();
 }
 
-bool TQelgCharacterWorld::PartyHasItem(int32_t itemId) {
-  const TQelgWorldHooks& hooks = WorldHooks();
-  return hooks.PartyHasItem && hooks.PartyHasItem(itemId);
-}
+bool TQelgCharacterWorld::PartyHasItem(int32_t itemId) { return WorldFacts().PartyHasItem(itemId); }
 
-bool TQelgCharacterWorld::HeroInParty(int32_t heroId) {
-  const TQelgWorldHooks& hooks = WorldHooks();
-  return hooks.HeroInParty && hooks.HeroInParty(heroId);
-}
+bool TQelgCharacterWorld::HeroInParty(int32_t heroId) { return WorldFacts().HeroInParty(heroId); }
 
-int32_t TQelgCharacterWorld::TimerSeconds(int32_t timer) {
-  const TQelgWorldHooks& hooks = WorldHooks();
-  return hooks.TimerFrames ? hooks.TimerFrames(timer) / 60 : 0;
-}
+int32_t TQelgCharacterWorld::TimerSeconds(int32_t timer) { return WorldFacts().TimerFrames(timer) / 60; }
 
 TQelgMap* TQelgCharacterWorld::Map() { return HasQelgMap() ? &QelgMap() : nullptr; }
 

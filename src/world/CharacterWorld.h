@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 class TQelgMap;
 class TQelgCharacter;
@@ -17,21 +16,25 @@ class TVesperSheet;
 class TQelCharSetGraphic;
 class TQelChipSetGraphic;
 
-// What the default world asks of the floors above (main interpreter, party,
-// timers); the composition root fills them. Unset: nothing runs, the party
-// is empty, the timers show 0.
-struct TQelgWorldHooks {
-  std::function<bool()> InterpreterRunning;
-  // An automatic common event waits to run (switch on, script not empty);
-  // unset, the database's common events and the switches tell.
-  std::function<bool()> AutorunCommonEventReady;
+// What the default world asks of the floors above: the main interpreter,
+// the party and the timers.
+class TQelgWorldFacts {
+ public:
+  virtual ~TQelgWorldFacts() = default;
+  virtual bool InterpreterRunning() = 0;
   // The party has the item, in the inventory or equipped.
-  std::function<bool(int32_t itemId)> PartyHasItem;
-  std::function<bool(int32_t heroId)> HeroInParty;
+  virtual bool PartyHasItem(int32_t itemId) = 0;
+  virtual bool HeroInParty(int32_t heroId) = 0;
   // The frame count of timer 1 or 2.
-  std::function<int32_t(int32_t timer)> TimerFrames;
+  virtual int32_t TimerFrames(int32_t timer) = 0;
 };
-TQelgWorldHooks& WorldHooks();
+
+// The registered facts; the world on its own (tools, tests) runs no script,
+// has an empty party and timers at 0. The setter takes a non-owning pointer
+// or nullptr.
+TQelgWorldFacts& WorldFacts();
+void SetWorldFacts(TQelgWorldFacts* facts);
+bool HasWorldFacts();
 
 class TQelgCharacterWorld {
  public:
@@ -43,6 +46,7 @@ class TQelgCharacterWorld {
   virtual TQelgCharacter* Hero();
   // True while the main interpreter runs no script.
   virtual bool InterpreterIdle();
+  // An automatic common event waits to run (switch on, script not empty).
   virtual bool AutorunCommonEventReady();
   // The message setting that keeps events moving while a script runs.
   virtual bool KeepEventsMoving();

@@ -10,8 +10,10 @@
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
 #include "platform/Errors.h"
+#include "world/MapLayerGenerator.h"
 #include "world/QelgMapCharacter.h"
 #include "world/QelgPanorama.h"
+#include "world/ScreenEffects.h"
 #include "world/WorldMath.h"
 
 namespace {
@@ -97,7 +99,7 @@ void TQelgMap::Read(TStreamReader& stream) {
   if (HasDataBase()) {
     if (const TQelChipSetItem* found = QelChipSet().Find(EffectiveTileset())) {
       Tileset = found;
-      if (MapHooks.TilesetChanged) MapHooks.TilesetChanged(*Tileset);
+      if (Listener != nullptr) Listener->TilesetChanged(*Tileset);
     }
   }
   if (Panorama != nullptr) ConfigurePanorama(true);
@@ -118,10 +120,10 @@ void TQelgMap::LoadMap(bool reset) {
   // The running events point into the map unit that is about to be replaced.
   Events.Clear();
   unit.LoadMap(mapId);
-  if (unit.GeneratorEnabled && MapHooks.GenerateLayers) MapHooks.GenerateLayers(unit);
+  if (unit.GeneratorEnabled && Generator != nullptr) Generator->GenerateLayers(unit);
   Unit = &unit;
   ResolveTileset();
-  if (MapHooks.MapLoaded) MapHooks.MapLoaded();
+  if (Listener != nullptr) Listener->MapLoaded();
   const TQelgMapCharacter* hero = Cast != nullptr ? Cast->Hero() : nullptr;
   const int64_t heroX = hero != nullptr ? hero->CellX() : 0;
   const int64_t heroY = hero != nullptr ? hero->CellY() : 0;
@@ -133,7 +135,7 @@ void TQelgMap::LoadMap(bool reset) {
 
 void TQelgMap::ResolveTileset() {
   Tileset = HasDataBase() ? &QelChipSet().Get(EffectiveTileset()) : nullptr;
-  if (Tileset != nullptr && MapHooks.TilesetChanged) MapHooks.TilesetChanged(*Tileset);
+  if (Tileset != nullptr && Listener != nullptr) Listener->TilesetChanged(*Tileset);
 }
 
 // --- Size and wrapping.
@@ -313,7 +315,7 @@ bool TQelgMap::Shift(int32_t dx, int32_t dy) {
   // What the map moved by: a step cut short at the map's edge moves less.
   const int32_t movedX = LoopsHorizontally() ? dx : ScrollX - oldX;
   const int32_t movedY = LoopsVertically() ? dy : ScrollY - oldY;
-  if (MapHooks.Scrolled) MapHooks.Scrolled(movedX, movedY);
+  ScreenEffects().Scrolled(movedX, movedY);
   return true;
 }
 

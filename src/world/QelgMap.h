@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@ class TQelChipSetItem;
 class TQelgPanorama;
 class TQelgMapCast;
 class TQelgMapCharacter;
+class TQelgMapLayerGenerator;
 
 // Passability flag bits of a tileset row.
 enum : uint8_t {
@@ -44,18 +44,15 @@ enum : int32_t {
   kDirAny = 4,
 };
 
-// What the map asks of the floors above when it changes.
-struct TQelgMapHooks {
-  // The camera moved by (dx, dy) units: pictures and screen effects follow.
-  std::function<void(int32_t dx, int32_t dy)> Scrolled;
+// What the map tells the floors above when it changes.
+class TQelgMapListener {
+ public:
+  virtual ~TQelgMapListener() = default;
   // The effective tileset changed: the tileset graphic takes it.
-  std::function<void(const TQelChipSetItem&)> TilesetChanged;
-  // A generated map unit was loaded: build its layers around the hero.
-  std::function<void(TQelMap&)> GenerateLayers;
-  // The map unit is loaded and the camera placed: reload the character and
-  // tileset graphics, refresh the hero's sprite and camera pan, and create
-  // the running events.
-  std::function<void()> MapLoaded;
+  virtual void TilesetChanged(const TQelChipSetItem& tileset) = 0;
+  // The map unit is loaded, before the camera is placed and the running
+  // events are created.
+  virtual void MapLoaded() = 0;
 };
 
 class TQelgMap : public TCatalogBaseItem {
@@ -103,12 +100,17 @@ class TQelgMap : public TCatalogBaseItem {
   void Read(TStreamReader& stream) override;
 
   // Wiring. The map unit and tileset the lookups use (LoadMap sets them),
-  // the panorama the camera drives, the characters, the hooks.
+  // the panorama the camera drives, the characters, who hears of changes
+  // and who builds generated maps (not owned; nullptr: nobody listens, a
+  // generated map keeps its stored layers).
   void AttachMap(const TQelMap* unit, const TQelChipSetItem* tileset);
   void AttachPanorama(TQelgPanorama* panorama) { Panorama = panorama; }
   void AttachCast(TQelgMapCast* cast) { Cast = cast; }
   const TQelgMapCast* AttachedCast() const { return Cast; }
-  TQelgMapHooks& Hooks() { return MapHooks; }
+  void AttachListener(TQelgMapListener* listener) { Listener = listener; }
+  void AttachLayerGenerator(TQelgMapLayerGenerator* generator) { Generator = generator; }
+  TQelgMapListener* MapListener() const { return Listener; }
+  TQelgMapLayerGenerator* LayerGenerator() const { return Generator; }
   const TQelMap* MapUnit() const { return Unit; }
 
   // Loads the hero's map (resetting this record first when reset is set).
@@ -192,5 +194,6 @@ class TQelgMap : public TCatalogBaseItem {
   const TQelMap* Unit = nullptr;
   TQelgPanorama* Panorama = nullptr;
   TQelgMapCast* Cast = nullptr;
-  TQelgMapHooks MapHooks;
+  TQelgMapListener* Listener = nullptr;
+  TQelgMapLayerGenerator* Generator = nullptr;
 };

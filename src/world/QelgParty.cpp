@@ -26,6 +26,7 @@
 #include "world/QelgPanorama.h"
 #include "world/QelgShip.h"
 #include "world/QelgSystem.h"
+#include "world/ScreenEffects.h"
 #include "world/WorldAccess.h"
 
 namespace {
@@ -94,19 +95,24 @@ void TQelgParty::Read(TStreamReader& stream) {
 
 // --- Sprite and animation.
 
+bool TQelgParty::DatabaseLeaderSprite(std::string& name, int32_t& index, int32_t& transparency) {
+  if (!HasDataBase() || QelPlayer().Count() == 0) return false;
+  const TQelPlayerItem& first = *QelPlayer().ItemAt(0);
+  name = first.SpriteFile;
+  index = first.SpriteIndex;
+  transparency = first.SpriteTranslucent ? 3 : 0;
+  return true;
+}
+
 void TQelgParty::RefreshSprite() {
   std::string name;
   int32_t index = 0;
   int32_t transparency = 0;
   bool any = false;
-  if (PartyHooks.LeaderSprite) {
-    any = PartyHooks.LeaderSprite(name, index, transparency);
-  } else if (HasDataBase() && QelPlayer().Count() > 0) {
-    const TQelPlayerItem& first = *QelPlayer().ItemAt(0);
-    name = first.SpriteFile;
-    index = first.SpriteIndex;
-    transparency = first.SpriteTranslucent ? 3 : 0;
-    any = true;
+  if (Services != nullptr) {
+    any = Services->LeaderSprite(name, index, transparency);
+  } else {
+    any = DatabaseLeaderSprite(name, index, transparency);
   }
   if (!any) {
     name.clear();
@@ -318,7 +324,7 @@ void TQelgParty::UpdateSelfMovement() {
     return;
   }
   if (Paused || RouteOverride) return;
-  if (PartyHooks.MessageShown && PartyHooks.MessageShown()) return;
+  if (Services != nullptr && Services->MessageShown()) return;
   if (EncounterPending) {
     MenuRequested = false;
     StartEncounter();
@@ -328,7 +334,7 @@ void TQelgParty::UpdateSelfMovement() {
     MenuRequested = false;
     if (HasQelgSystem()) QelgSystem().SceneNumber = snMenu;
     ResetAnimation();
-    if (PartyHooks.MenuSound) PartyHooks.MenuSound();
+    if (Services != nullptr) Services->MenuSound();
     return;
   }
   TriggerHere(kTriggerEventTouch, false);
@@ -346,7 +352,7 @@ void TQelgParty::UpdateSelfMovement() {
   }
   Through = RouteThrough;
   if (RemainingStep > 0) {
-    if (PartyHooks.StepTaken) PartyHooks.StepTaken();
+    if (Services != nullptr) Services->StepTaken();
     RollEncounter();
     return;
   }
@@ -483,7 +489,7 @@ void TQelgParty::StartEncounter() {
     setup.TerrainId = terrainId;
   }
   setup.FirstStrike = Random(32) == 0;
-  if (PartyHooks.StartBattle) PartyHooks.StartBattle(setup);
+  if (Services != nullptr) Services->StartBattle(setup);
 }
 
 // --- Terrain.
@@ -495,11 +501,11 @@ void TQelgParty::Move(int32_t direction) {
   const TQelGroundItem* terrain = QelGround().Find(TerrainId());
   if (terrain == nullptr) return;
   bool damaged = false;
-  if (terrain->Damage > 0 && PartyHooks.TerrainDamage) {
-    damaged = PartyHooks.TerrainDamage(terrain->Damage);
-    if (damaged && PartyHooks.FlashScreen) PartyHooks.FlashScreen(31, 10, 10, 20, 6);
-  } else if (terrain->Damage < 0 && PartyHooks.TerrainDamage) {
-    PartyHooks.TerrainDamage(terrain->Damage);
+  if (terrain->Damage > 0 && Services != nullptr) {
+    damaged = Services->TerrainDamage(terrain->Damage);
+    if (damaged) ScreenEffects().Flash(31, 10, 10, 20, 6);
+  } else if (terrain->Damage < 0 && Services != nullptr) {
+    Services->TerrainDamage(terrain->Damage);
   }
   const std::string& sound = terrain->FootstepSound.FileName;
   if (!sound.empty() && sound != "(OFF)" && (!terrain->SoundOnDamageOnly || damaged)) {
@@ -633,7 +639,7 @@ void TQelgParty::Update() {
   }
   StepPan();
   if (HasMultiInput() && MultiInput().IsTriggered(btCancel) && HasQelgSystem() && QelgSystem().MenuAllowed &&
-      !(PartyHooks.MessageShown && PartyHooks.MessageShown()) && CharacterWorld().InterpreterIdle()) {
+      !(Services != nullptr && Services->MessageShown()) && CharacterWorld().InterpreterIdle()) {
     MenuRequested = true;
   }
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "world/QelgCharacter.h"
@@ -22,25 +21,24 @@ struct TQelgEncounter {
   bool FirstStrike = false;
 };
 
-// What the hero needs from the floors above it.
-struct TQelgPartyHooks {
-  // The first party member's map sprite; false for an empty party. Unset:
-  // the database's first hero stands in.
-  std::function<bool(std::string& name, int32_t& index, int32_t& transparency)> LeaderSprite;
+// What the hero needs from the floors above it: the party, the message
+// window, the system sounds and the battle.
+class TQelgPartyServices {
+ public:
+  virtual ~TQelgPartyServices() = default;
+  // The first party member's map sprite; false for an empty party.
+  virtual bool LeaderSprite(std::string& name, int32_t& index, int32_t& transparency) = 0;
   // True while the message window is shown.
-  std::function<bool()> MessageShown;
+  virtual bool MessageShown() = 0;
   // A step started: the party counts it and applies per-step effects.
-  std::function<void()> StepTaken;
+  virtual void StepTaken() = 0;
   // The decision sound when the menu opens.
-  std::function<void()> MenuSound;
+  virtual void MenuSound() = 0;
   // Terrain damage d > 0: every member not protected loses d hit points;
   // true when any did. d < 0: every member regains -d.
-  std::function<bool(int32_t d)> TerrainDamage;
-  // A flash of the whole screen (colour 0 .. 31, strength, frames).
-  std::function<void(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames)> FlashScreen;
+  virtual bool TerrainDamage(int32_t d) = 0;
   // Sets the battle up and lets the field start it (scene number 2).
-  // Unset: nothing happens and the hero stays on the map.
-  std::function<void(const TQelgEncounter&)> StartBattle;
+  virtual void StartBattle(const TQelgEncounter& encounter) = 0;
 };
 
 class TQelgParty : public TQelgCharacter {
@@ -121,7 +119,15 @@ class TQelgParty : public TQelgCharacter {
   // The pan speed of speed 1 .. 6 (the nearest end outside).
   static int32_t PanSpeedOf(int32_t speed);
 
-  TQelgPartyHooks& Hooks() { return PartyHooks; }
+  // The services (not owned). Without them the hero is on his own (tools,
+  // tests): the database's first hero stands in for the leader, no message
+  // is shown, steps, menu sound and terrain damage go unnoticed and an
+  // encounter starts no battle.
+  void AttachServices(TQelgPartyServices* services) { Services = services; }
+  TQelgPartyServices* PartyServices() const { return Services; }
+  // The database's first hero's sprite, which stands in for the leader's
+  // without services; false without heroes.
+  static bool DatabaseLeaderSprite(std::string& name, int32_t& index, int32_t& transparency);
 
  private:
   void ApplyMapTreeSettings();
@@ -138,7 +144,7 @@ class TQelgParty : public TQelgCharacter {
   bool InAirship() const { return VehicleKind == 3; }
   bool AnyEventStarted() const;
 
-  TQelgPartyHooks PartyHooks;
+  TQelgPartyServices* Services = nullptr;
 };
 
 // The hero singleton; the composition root registers it.

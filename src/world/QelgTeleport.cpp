@@ -49,8 +49,8 @@ void TQelgTeleport::GoTo(const TQelgTeleportItem& item) {
     const TQelMapTreeItem* entry = QelMapTree().Find(mapId);
     if (entry != nullptr && entry->ItemType == 2) mapId = entry->ParentID;
   }
-  if (Transfer) {
-    Transfer(mapId, target.X, target.Y);
+  if (Mover != nullptr) {
+    Mover->MoveHero(mapId, target.X, target.Y);
   } else if (HasQelgParty()) {
     QelgParty().SetPosition(mapId, target.X, target.Y);
   }

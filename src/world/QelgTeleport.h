@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "format/Catalog.h"
 
@@ -17,6 +16,13 @@ class TQelgTeleportItem : public TCatalogItem {
   int32_t SwitchId = 0;
 
   const TBinding& Binding() const override;
+};
+
+// How a teleport moves the hero to a map and cell.
+class TQelgHeroMover {
+ public:
+  virtual ~TQelgHeroMover() = default;
+  virtual void MoveHero(int32_t mapId, int32_t x, int32_t y) = 0;
 };
 
 class TQelgTeleport : public TCatalog<TQelgTeleportItem> {
@@ -39,6 +45,10 @@ class TQelgTeleport : public TCatalog<TQelgTeleportItem> {
   // refreshes the event pages.
   void GoTo(const TQelgTeleportItem& item);
 
-  // How GoTo moves the hero (map, x, y); unset: the hero is placed at once.
-  std::function<void(int32_t, int32_t, int32_t)> Transfer;
+  // How GoTo moves the hero (not owned); without a mover the hero is placed
+  // at once.
+  void AttachMover(TQelgHeroMover* mover) { Mover = mover; }
+
+ private:
+  TQelgHeroMover* Mover = nullptr;
 };

@@ -136,16 +136,7 @@ class AudioRun : public ::testing::Test {
   }
 
   // The system state of the save the run left.
-  void ReadSave(TQelgSystem& system) {
-    TQelMapTree tree;
-    TQelgSaveData data(tree);
-    data.Register(101, system);
-    TSaveLocation location;
-    location.GameFolder = Game;
-    location.GameFolderName = "Game";
-    data.SetLocation(location);
-    ASSERT_TRUE(data.LoadGame(1));
-  }
+  void ReadSave(TQelgSystem& system) { ASSERT_TRUE(ReadSmallGameSave(Game, "Game", 1, system)); }
 
   // The loudest sample between the two times (seconds after the anchor).
   float Peak(double from, double to) const {

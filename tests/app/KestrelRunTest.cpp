@@ -139,6 +139,23 @@ TEST_F(KestrelRun, FramesEndTheRunAndScreenshotsAreWritten) {
   EXPECT_NE(run.Err.find("f99.png not written"), std::string::npos) << run.Err;
 }
 
+TEST_F(KestrelRun, ClosingTheWindowInANestedLoopEndsTheRunSilently) {
+  // Frame 5 is in the reset pause, frame 25 in the field's fade-in after the
+  // title's new game: the close arrives in that frame's wait.
+  for (int frame : {5, 25}) {
+    SCOPED_TRACE(frame);
+    const std::string script = Root.Write("close.txt", std::to_string(frame) + " Close\n");
+    const std::string before = Root.Path + "before.png", after = Root.Path + "after.png";
+    std::filesystem::remove(before);
+    TRun run = Run(Headless("--frames 100 --input '" + script + "' --screenshot " + std::to_string(frame - 1) + ":'" +
+                            before + "' --screenshot " + std::to_string(frame) + ":'" + after + "'"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(run.Err.empty()) << run.Err;  // no error and no end-of-run report
+    EXPECT_TRUE(std::filesystem::exists(before));
+    EXPECT_FALSE(std::filesystem::exists(after));
+  }
+}
+
 TEST_F(KestrelRun, MalformedInputScriptNamesTheLine) {
   std::string script = Root.Write("input.txt", "0-5 Decision\nthis is not a line\n");
   TRun run = Run(Headless("--frames 5 --input '" + script + "'"));
@@ -232,44 +249,71 @@ TEST_F(KestrelRun, SaveCutToItsHeaderStringIsNotAGame) {
       << run.Err;
 }
 
-TEST_F(KestrelRun, AutostartCommonEventVariablesReachTheSave) {
+// A game whose automatic common event 1 runs the given lines on the map.
+class KestrelRunCommonEvent : public KestrelRun {
+ protected:
+  struct TLine {
+    int32_t Code;
+    std::vector<int32_t> Args;
+  };
+  void WriteCommonEvent(const std::vector<TLine>& lines) {
+    TQelDataBase database;
+    database.Reset();
+    TQelCommonEventItem& event = database.CommonEvent.GetOrCreate(1);
+    event.Trigger = TQelCommonEventItem::kAutomatic;
+    event.Script.Clear();
+    for (const TLine& line : lines) {
+      TQelEventScriptLine& l = event.Script.Add();
+      l.Code = line.Code;
+      for (int32_t a : line.Args) l.Args.push_back(a);
+    }
+    event.Script.Add();  // the closing line
+    std::vector<uint8_t> bytes = database.SaveToBytes();
+    Root.Write("Game/Kestrel.qdb", std::string(bytes.begin(), bytes.end()));
+  }
+  // The variables of save slot 1, from variable 1.
+  std::vector<int32_t> SavedVariables(int count) {
+    TQelgSystem system;
+    std::vector<int32_t> values;
+    if (!ReadSmallGameSave(Game, "Game", 1, system)) {
+      ADD_FAILURE() << "no save in slot 1";
+      return values;
+    }
+    for (int32_t i = 1; i <= count; ++i) values.push_back(system.GetVariable(i));
+    return values;
+  }
+};
+
+TEST_F(KestrelRunCommonEvent, AutostartCommonEventVariablesReachTheSave) {
   // An automatic common event runs a table of variable operations on the map;
   // the save at the end of the run holds their results.
-  TQelDataBase database;
-  database.Reset();
-  TQelCommonEventItem& sums = database.CommonEvent.GetOrCreate(1);
-  sums.Trigger = TQelCommonEventItem::kAutomatic;
-  sums.Script.Clear();
-  auto line = [&sums](std::initializer_list<int32_t> args) {
-    TQelEventScriptLine& l = sums.Script.Add();
-    l.Code = kCmdChangeVariables;
-    for (int32_t a : args) l.Args.push_back(a);
-  };
-  line({0, 1, 1, 0, 0, 100});      // V1 = 100
-  line({0, 1, 1, 1, 0, 9999999});  // V1 += 9999999: clamped to 9999999
-  line({0, 2, 2, 0, 0, -7});       // V2 = -7
-  line({0, 2, 2, 4, 0, 2});        // V2 /= 2: -3, toward zero
-  line({1, 3, 5, 0, 0, 7});        // V3..V5 = 7
-  line({0, 4, 4, 5, 0, -3});       // V4 %= -3: 1
-  line({0, 5, 5, 3, 1, 1});        // V5 *= V1: clamped to 9999999
-  sums.Script.Add();               // the closing line
-  std::vector<uint8_t> bytes = database.SaveToBytes();
-  Root.Write("Game/Kestrel.qdb", std::string(bytes.begin(), bytes.end()));
-
+  WriteCommonEvent({
+      {kCmdChangeVariables, {0, 1, 1, 0, 0, 100}},      // V1 = 100
+      {kCmdChangeVariables, {0, 1, 1, 1, 0, 9999999}},  // V1 += 9999999: clamped to 9999999
+      {kCmdChangeVariables, {0, 2, 2, 0, 0, -7}},       // V2 = -7
+      {kCmdChangeVariables, {0, 2, 2, 4, 0, 2}},        // V2 /= 2: -3, toward zero
+      {kCmdChangeVariables, {1, 3, 5, 0, 0, 7}},        // V3..V5 = 7
+      {kCmdChangeVariables, {0, 4, 4, 5, 0, -3}},       // V4 %= -3: 1
+      {kCmdChangeVariables, {0, 5, 5, 3, 1, 1}},        // V5 *= V1: clamped to 9999999
+  });
   TRun run = Run(Headless("--frames 60 --save-on-exit 1"));
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  TQelgSystem system;
-  TQelMapTree tree;
-  TQelgSaveData data(tree);
-  data.Register(101, system);
-  TSaveLocation location;
-  location.GameFolder = Game;
-  location.GameFolderName = "Game";
-  data.SetLocation(location);
-  ASSERT_TRUE(data.LoadGame(1));
-  const std::vector<int32_t> expected = {9999999, -3, 7, 1, 9999999};
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(system.GetVariable(static_cast<int32_t>(i + 1)), expected[i]) << "variable " << i + 1;
+  EXPECT_EQ(SavedVariables(5), (std::vector<int32_t>{9999999, -3, 7, 1, 9999999}));
+}
+
+TEST_F(KestrelRunCommonEvent, TheRunEndingInAnEventCommandsTransitionStopsTheEvent) {
+  // The map is faded in by frame 29; the event's blinds erase takes frames
+  // 30 to 70, and only then is the variable set.
+  WriteCommonEvent({
+      {kCmdEraseScreen, {4}},               // the blinds
+      {kCmdChangeVariables, {0, 1, 1, 0, 0, 5}},  // V1 = 5
+  });
+  for (auto [frames, value] : std::vector<std::pair<int, int32_t>>{{50, 0}, {120, 5}}) {
+    SCOPED_TRACE(frames);
+    TRun run = Run(Headless("--frames " + std::to_string(frames) + " --save-on-exit 1"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(SavedVariables(1), std::vector<int32_t>{value});
+  }
 }
 
 }  // namespace

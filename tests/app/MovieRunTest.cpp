@@ -207,6 +207,24 @@ TEST_F(MovieRun, FullScreenAndZoomKeysKeepTheMovieInItsGameRectangle) {
   EXPECT_EQ(Var(4), 1) << "the mode changes do not stretch the movie";
 }
 
+TEST_F(MovieRun, F12OrACloseDuringTheMovieStopsItAndTheScript) {
+  TScriptBuilder b;
+  PlayMovie(b, "Opening", 0, 0, 320, 240);
+  b.SetVar(4, 0, 1);
+  SetScript(b);
+  // F12 in the wait for frame 45 starts the game again: frame 50 is in the
+  // black reset pause, not a red picture, and the script never went on.
+  const std::vector<TScreen> shots = Shots({kStart + 20}, 100, "45 F12\n");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(Near(shots[0].At(160, 120), kBlack));
+  EXPECT_EQ(Var(4), 0);
+  // A close there ends the program at once and silently: no save at the end.
+  const std::string close = Root.Write("close.txt", "45 Close\n");
+  EXPECT_EQ(RunStatus(200, "--input '" + close + "'"), 0);
+  EXPECT_EQ(Root.Read("err.txt"), "");
+  EXPECT_FALSE(std::filesystem::exists(Game + "Save01.qsd"));
+}
+
 TEST_F(MovieRun, BrokenOrMissingMoviesEndTheRunWithTheMovieError) {
   std::ifstream in(kMovie, std::ios::binary);
   const std::string movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

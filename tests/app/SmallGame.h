@@ -9,8 +9,10 @@
 
 #include "files/MapTree.h"
 #include "files/MapUnit.h"
+#include "files/SaveData.h"
 #include "shell/GameFiles.h"
 #include "shell/TempFolder.h"
+#include "world/QelgSystem.h"
 
 template <class T>
 std::string Bytes(const T& bytes) {
@@ -53,4 +55,17 @@ inline void WriteSmallGame(const TTempFolder& root, const std::string& folder, c
 // The environment that keeps a run's settings and saves below root.
 inline std::string UserFolders(const TTempFolder& root) {
   return "XDG_CONFIG_HOME='" + root.Path + "config' XDG_DATA_HOME='" + root.Path + "data' ";
+}
+
+// Reads the system state of save slot `slot` of the game in `game` (a path
+// ending in '/', whose last folder is `name`); false when there is none.
+inline bool ReadSmallGameSave(const std::string& game, const std::string& name, int slot, TQelgSystem& system) {
+  TQelMapTree tree;
+  TQelgSaveData data(tree);
+  data.Register(101, system);
+  TSaveLocation location;
+  location.GameFolder = game;
+  location.GameFolderName = name;
+  data.SetLocation(location);
+  return data.LoadGame(slot);
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "battlers/BattlersAccess.h"
 #include "battlers/QelgPartyInfo.h"
@@ -15,6 +18,32 @@
 #include "shell/Random.h"
 #include "shell/Singletons.h"
 #include "world/QelgSystem.h"
+
+// What the battlers ask of the floors above, recorded: the queued messages,
+// the pictures a test draws, the event refreshes and leader changes.
+class TFakeBattlersServices final : public TQelgBattlersMedia, public TQelgBattlersWorld, public TQelgLeaderSprite {
+ public:
+  using TPicture = std::function<void(TVesperSheet&, const std::string& name, const std::string& folder)>;
+
+  void QueueMessage(const std::string& line) override { Messages.push_back(line); }
+  void LoadPicture(TVesperSheet& sheet, const std::string& name, const std::string& folder) override {
+    if (Picture) Picture(sheet, name, folder);
+  }
+  int32_t TeleportCount() override { return Teleports; }
+  bool InVehicle() override { return Aboard; }
+  int32_t EscapeMapId() override { return EscapeMap; }
+  void RefreshEvents() override { ++Refreshes; }
+  void LeaderChanged() override { ++LeaderChanges; }
+
+  std::vector<std::string>& Messages;
+  explicit TFakeBattlersServices(std::vector<std::string>& messages) : Messages(messages) {}
+  TPicture Picture;
+  int32_t Teleports = 0;
+  bool Aboard = false;
+  int32_t EscapeMap = 0;
+  int Refreshes = 0;
+  int LeaderChanges = 0;
+};
 
 class TBattlersTest : public ::testing::Test {
  protected:
@@ -111,15 +140,18 @@ class TBattlersTest : public ::testing::Test {
     SetQelgSystem(&System);
     SetQelgPlayer(&Heroes);
     SetQelgPartyInfo(&Party);
-    BattlersHooks() = TBattlersHooks();
-    BattlersHooks().QueueMessage = [this](const std::string& line) { Messages.push_back(line); };
+    SetBattlersMedia(&Services);
+    SetBattlersWorld(&Services);
+    SetLeaderSprite(&Services);
     Randomize(1);
     ResetWorld();
   }
 
   void TearDown() override {
     SetBattleRoster(nullptr);
-    BattlersHooks() = TBattlersHooks();
+    SetLeaderSprite(nullptr);
+    SetBattlersWorld(nullptr);
+    SetBattlersMedia(nullptr);
     SetQelgPartyInfo(nullptr);
     SetQelgPlayer(nullptr);
     SetQelgSystem(nullptr);
@@ -161,4 +193,5 @@ class TBattlersTest : public ::testing::Test {
   TQelgPlayer Heroes;
   TQelgPartyInfo Party;
   std::vector<std::string> Messages;
+  TFakeBattlersServices Services{Messages};
 };

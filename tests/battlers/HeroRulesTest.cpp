@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BattlersFixture.h"
-#include "battlers/HeroWindowHooks.h"
+#include "battlers/HeroWindowServices.h"
 #include "format/StreamUtils.h"
 #include "windows/SkillWindow.h"
 
@@ -13,12 +13,13 @@ class THeroRulesTest : public TBattlersTest {
  protected:
   void SetUp() override {
     TBattlersTest::SetUp();
-    ConnectSkillWindow();
+    SetSkillWindowHeroes(&Skills);
   }
   void TearDown() override {
-    SkillWindowHooks() = TSkillWindowHooks();
+    SetSkillWindowHeroes(nullptr);
     TBattlersTest::TearDown();
   }
+  TQelgHeroSkills Skills;
 };
 
 TEST_F(THeroRulesTest, SkillCostsAreHalvedByArmourThatHalvesThem) {
@@ -37,7 +38,7 @@ TEST_F(THeroRulesTest, SkillCostsAreHalvedByArmourThatHalvesThem) {
   };
   Db->Item.GetOrCreate(kHelmet).HalvesSpCost = true;
   Party.GainItem(kHelmet, 1);
-  const TSkillWindowHooks& hooks = SkillWindowHooks();
+  TSkillWindowHeroes& hooks = SkillWindowHeroes();
   for (const TCase& c : cases) {
     fire.CostIsPercent = c.Percent > 0;
     fire.CostPercent = c.Percent;
@@ -50,7 +51,7 @@ TEST_F(THeroRulesTest, SkillCostsAreHalvedByArmourThatHalvesThem) {
 }
 
 TEST_F(THeroRulesTest, TheSkillWindowSeesTheHerosListAndFigures) {
-  const TSkillWindowHooks& hooks = SkillWindowHooks();
+  TSkillWindowHeroes& hooks = SkillWindowHeroes();
   EXPECT_EQ(hooks.SkillCount(1), 1);
   EXPECT_EQ(hooks.SkillAt(1, 0), kFire);
   EXPECT_EQ(hooks.SkillAt(1, 1), 0);

@@ -105,8 +105,7 @@ TEST_F(TPartyInfoTest, MoneyStaysInRangeWhateverTheOperand) {
 }
 
 TEST_F(TPartyInfoTest, TimerRunsDownAndStopsAtZeroSeconds) {
-  int refreshes = 0;
-  BattlersHooks().RefreshEvents = [&refreshes] { ++refreshes; };
+  int& refreshes = Services.Refreshes;
   Party.SetTimer(0, 10);
   EXPECT_EQ(Party.TimerFrames(0), 659);
   Party.StartTimer(0, true, false);
@@ -174,7 +173,7 @@ TEST_F(TPartyInfoTest, MembersAreUniqueAtMostFourAndMoveUpOnRemoval) {
 
 TEST_F(TPartyInfoTest, FacesFollowTheirMembers) {
   // Each face file is a 4 x 4 grid of cells filled with the hero's ID.
-  BattlersHooks().LoadPicture = [](TVesperSheet& sheet, const std::string& name, const std::string& folder) {
+  Services.Picture = [](TVesperSheet& sheet, const std::string& name, const std::string& folder) {
     ASSERT_EQ(folder, "FaceSet");
     sheet.SetSize(192, 192);
     std::fill(sheet.Pixels(), sheet.Pixels() + 192 * 192, static_cast<uint8_t>(name[1] - '0'));

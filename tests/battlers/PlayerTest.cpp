@@ -442,7 +442,7 @@ class TBattleGraphicsTest : public TBattlersTest {};
 TEST_F(TBattleGraphicsTest, PoseAndWeaponStripsWithMirroredCopies) {
   // Pictures whose pixel at (x, y) is (x + 3 y) mod 251 + 1, so every cut shows where it came from.
   std::vector<std::string> loaded;
-  BattlersHooks().LoadPicture = [&loaded](TVesperSheet& sheet, const std::string& name, const std::string& folder) {
+  Services.Picture = [&loaded](TVesperSheet& sheet, const std::string& name, const std::string& folder) {
     loaded.push_back(folder + "/" + name);
     sheet.SetSize(192, 192);
     for (int y = 0; y < 192; ++y) {

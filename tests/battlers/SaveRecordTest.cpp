@@ -2,6 +2,7 @@
 
 #include "BattlersFixture.h"
 #include "files/MapTree.h"
+#include "files/FakeSaveServices.h"
 #include "files/SaveData.h"
 #include "files/SaveHeader.h"
 #include "format/RecordChecks.h"
@@ -139,8 +140,8 @@ TEST_F(TBattlersSaveTest, HeaderShowsTheLeaderAndEveryFace) {
 }
 
 TEST_F(TBattlersSaveTest, OnlyTheLiveRecordRefreshesTheLeaderAfterReading) {
-  int refreshed = 0;
-  BattlersHooks().LeaderChanged = [&refreshed] { ++refreshed; };
+  Services.LeaderChanges = 0;
+  const int& refreshed = Services.LeaderChanges;
   const std::vector<uint8_t> bytes = Party.ToBytes();
   TQelgPartyInfo scratch;
   scratch.FromBytes(bytes);
@@ -159,8 +160,11 @@ TEST_F(TBattlersSaveTest, ThroughTheSaveFile) {
   TQelgSaveData save(tree);
   save.Register(108, Heroes);
   save.Register(109, Party);
-  save.Hooks().FillHeader = FillSaveHeaderFromParty;
-  save.Hooks().Now = [] { return 46000.5; };
+  TFakeSaveWorld world;
+  world.Fill = FillSaveHeaderFromParty;
+  save.AttachWorld(&world);
+  TFixedSaveClock clock(46000.5);
+  save.AttachClock(&clock);
   Party.AddMember(2);
   Party.GainItem(kArmour, 3);
   Hero(2).SetName("Second");

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "files/FakeSaveServices.h"
 #include "files/FileIO.h"
 #include "files/FilesTestUtil.h"
 #include "files/MapTree.h"
@@ -44,12 +45,13 @@ class SaveDataTest : public ::testing::Test {
  protected:
   SaveDataTest() : Save(Tree) {
     Save.SetLocation({Folder.Folder(), "Quest1", false, Folder.Folder() + "user/"});
-    Save.Hooks().Now = [] { return kNow; };
-    Save.Hooks().FillHeader = [](TQelgSaveHeader& header) {
+    Save.AttachClock(&Clock);
+    World.Fill = [](TQelgSaveHeader& header) {
       header.LeaderName = "Alex";
       header.LeaderLevel = 12;
       header.SetMemberFace(0, "Actor1", 3);
     };
+    Save.AttachWorld(&World);
     Save.Register(101, System);
     Save.Register(108, Heroes);
   }
@@ -70,6 +72,8 @@ class SaveDataTest : public ::testing::Test {
   TTempFolder Folder;
   TQelMapTree Tree;
   TQelgSaveData Save;
+  TFixedSaveClock Clock{kNow};
+  TFakeSaveWorld World;
   TTestState System;
   TTestList Heroes;
 };
@@ -252,9 +256,8 @@ TEST_F(SaveDataTest, BrokenFileLeavesTheWorldUnchanged) {
     Heroes.Clear();
     Heroes.GetOrCreate(2).Level = 8;
     Save.Header().LeaderName = "Live";
-    int callbacks = 0;
-    Save.Hooks().ResetExtra = [&callbacks] { ++callbacks; };
-    Save.Hooks().LoadFinished = [&callbacks] { ++callbacks; };
+    TLoggingSaveListeners listeners;
+    Save.AttachListeners(&listeners);
     WriteBytesTo(Save.SavePath(6), c.Bytes);
     try {
       Save.LoadGame(6);
@@ -267,7 +270,8 @@ TEST_F(SaveDataTest, BrokenFileLeavesTheWorldUnchanged) {
     ASSERT_NE(Heroes.Find(2), nullptr) << c.Name;
     EXPECT_EQ(Heroes.Find(2)->Level, 8) << c.Name;
     EXPECT_EQ(Save.Header().LeaderName, "Live") << c.Name;
-    EXPECT_EQ(callbacks, 0) << c.Name;
+    EXPECT_EQ(listeners.Ends(), 0) << c.Name;
+    Save.AttachListeners(nullptr);
   }
 }
 
@@ -352,10 +356,9 @@ TEST_F(SaveDataTest, SaveCutToItsHeaderStringIsRefused) {
 }
 
 TEST_F(SaveDataTest, LoadRunsTheHooksInOrder) {
-  std::vector<std::string> calls;
-  Save.Hooks().ResetExtra = [&calls] { calls.push_back("reset"); };
-  Save.Hooks().ChunkLoaded = [&calls](uint32_t id) { calls.push_back(std::to_string(id)); };
-  Save.Hooks().LoadFinished = [&calls] { calls.push_back("finished"); };
+  TLoggingSaveListeners listeners;
+  const std::vector<std::string>& calls = listeners.Calls;
+  Save.AttachListeners(&listeners);
   // Unknown top-level IDs are skipped without a callback.
   Save.LoadBytes(SaveFile(
       TBytes().Chunk(100, HeaderRecord("A")).Chunk(101, {0x00}).Chunk(103, {0x00}).Raw(OtherRequired()).Chunk(120, {0x07})));
@@ -413,7 +416,7 @@ TEST_F(SaveDataTest, UnwritableSlotRaisesTheCreateError) {
 
 TEST_F(SaveDataTest, NewGameNeedsAStartPosition) {
   const TQelMapStartPosition* started = nullptr;
-  Save.Hooks().StartNewGame = [&started](const TQelMapStartPosition& start) { started = &start; };
+  World.Start = [&started](const TQelMapStartPosition& start) { started = &start; };
   System.Value = 3;
   try {
     Save.NewGame();

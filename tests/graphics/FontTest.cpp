@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "graphics/Font.h"
 #include "graphics/FontBuiltin.h"
+#include "graphics/FontFace.h"
+#include "graphics/GR_System.h"
+#include "shell/TextEncoding.h"
 
 namespace {
 
@@ -79,7 +84,8 @@ TEST_F(InstalledFontTest, OutlineFontStandsInForMissingBitmapFiles) {
 }
 
 TEST(BuiltinFont, DrawsWhenNoFontFileExists) {
-  TFontFiles missing{"/nonexistent/a.pcf", "/nonexistent/r.pcf", "/nonexistent/k.pcf", "/nonexistent/o.ttf"};
+  TFontFiles missing{"/nonexistent/a.pcf", "/nonexistent/r.pcf", "/nonexistent/k.pcf", "/nonexistent/o.ttf",
+                     "/nonexistent/w.pcf",  "/nonexistent/h.pcf", "/nonexistent/z.pcf"};
   TQelFont font(missing);
   EXPECT_TRUE(font.UsesBuiltinFace());
   TFontGlyph a, box;
@@ -108,6 +114,73 @@ TEST(FontCache, EachCodeIsRasterisedOnce) {
   EXPECT_TRUE(font.Glyph(0x4142).Empty());
   EXPECT_TRUE(font.Glyph(0x1FFFF).Empty());
   EXPECT_EQ(font.RasterisedCount(), 2);
+}
+
+// Fonts for the other code pages: each character code of the encoding
+// draws the glyph its face has for the character.
+struct TEncodedGlyph {
+  int CodePage;
+  unsigned Code;  // in the code page
+  const char* Face;
+  uint32_t FaceCode;  // Unicode, or KS X 1001 for the Korean face
+  int MaxWidth;
+};
+
+TEST(EncodedFont, EachCodePageDrawsFromItsFace) {
+  const TFontFiles files = TFontFiles::Gothic();
+  for (const TEncodedGlyph& c : std::vector<TEncodedGlyph>{
+           {1252, 0xE9, "Western", 0xE9, 6},     {1252, 'A', "Western", 'A', 6},  {1252, 0x80, "Western", 0x20AC, 6},
+           {1251, 0xCF, "Western", 0x41F, 6},    {1250, 0xB9, "Western", 0x105, 6},
+           {949, 0xB0A1, "Hangul", 0x3021, 12},  {949, 0xBEC8, "Hangul", 0x3E48, 12},
+           {936, 0xD6D0, "Hanzi", 0x4E2D, 12},   {950, 0xA55C, "Hanzi", 0x529F, 12}}) {
+    const std::string& path = std::string(c.Face) == "Western" ? files.Western
+                              : std::string(c.Face) == "Hangul" ? files.Hangul : files.Hanzi;
+    if (!std::filesystem::exists(path)) continue;
+    TFontFace face;
+    ASSERT_TRUE(face.Open(path, std::string(c.Face) == "Hangul" ? TFontFace::ECodes::Native : TFontFace::ECodes::Unicode));
+    TFontGlyph expected;
+    ASSERT_TRUE(face.Render(c.FaceCode, expected)) << c.CodePage << " " << std::hex << c.Code;
+    TQelFont font(files, *TTextEncoding::FromCodePage(c.CodePage));
+    EXPECT_EQ(font.Glyph(c.Code), expected) << c.CodePage << " " << std::hex << c.Code;
+    EXPECT_LE(InkWidth(font.Glyph(c.Code)), c.MaxWidth) << c.CodePage << " " << std::hex << c.Code;
+  }
+}
+
+TEST(EncodedFont, CodesOutsideTheEncodingStayBlankAndUncached) {
+  TQelFont western(TFontFiles::Gothic(), *TTextEncoding::FromCodePage(1252));
+  for (unsigned code : {0x8140u, 0x81u, 0x20u, 0xA0u}) EXPECT_TRUE(western.Glyph(code).Empty()) << std::hex << code;
+  EXPECT_EQ(western.RasterisedCount(), 3);  // the three single bytes; 0x8140 has no slot in a single-byte page
+  TQelFont korean(TFontFiles::Gothic(), *TTextEncoding::FromCodePage(949));
+  for (unsigned code : {0x815Cu, 0xB0FFu, 0x5C5Cu}) EXPECT_TRUE(korean.Glyph(code).Empty()) << std::hex << code;
+  // Codes under a lead byte have their slots, blank or not; 0x5C5C has none.
+  EXPECT_EQ(korean.RasterisedCount(), 2);
+}
+
+TEST(EncodedFont, SystemGraphicKeepsAFontPerEncoding) {
+  TQelSystemGraphic graphic;
+  EXPECT_EQ(graphic.Font().Encoding().CodePage(), 932);
+  {
+    const TScopedGameEncoding scoped(*TTextEncoding::FromCodePage(1251));
+    EXPECT_EQ(graphic.Font().Encoding().CodePage(), 1251);
+    TQelFont* font = &graphic.Font();
+    EXPECT_EQ(&graphic.Font(), font);  // kept while the encoding stays
+  }
+  EXPECT_EQ(graphic.Font().Encoding().CodePage(), 932);
+}
+
+TEST(EncodedFont, BuiltinFaceWhenNoFileExists) {
+  const TFontFiles missing{"/nonexistent/a", "/nonexistent/r", "/nonexistent/k", "/nonexistent/o",
+                           "/nonexistent/w", "/nonexistent/h", "/nonexistent/z"};
+  for (int page : {1252, 949, 936}) {
+    TQelFont font(missing, *TTextEncoding::FromCodePage(page));
+    EXPECT_TRUE(font.UsesBuiltinFace());
+    TFontGlyph a;
+    DrawBuiltinGlyph('A', a);
+    EXPECT_EQ(font.Glyph('A'), a) << page;
+  }
+  TFontGlyph box;
+  DrawBuiltinBox(box);
+  EXPECT_EQ(TQelFont(missing, *TTextEncoding::FromCodePage(949)).Glyph(0xB0A1), box);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -118,6 +119,22 @@ class TFakePlatform : public TPlatform {
   TPlatformMoviePlayer* Movies = nullptr;  // none unless a test gives one
 };
 
+// The application's side: the keys of the events handed over, the frames
+// completed and the mode changes.
+class TRecordingClient : public TDisplayClient {
+ public:
+  void HandleEvent(const TPlatformEvent& event) override { Keys.push_back(event.Key); }
+  void FrameCompleted(uint64_t index) override {
+    Completed.push_back(index);
+    if (OnFrame) OnFrame(index);
+  }
+  void ModeChanged() override { ++ModeChanges; }
+  std::vector<EKey> Keys;
+  std::vector<uint64_t> Completed;
+  int ModeChanges = 0;
+  std::function<void(uint64_t)> OnFrame;
+};
+
 // The display as the game sets it up: 60 frames per second, MaxLag 20, zoomed.
 class VesperDrawTest : public ::testing::Test {
  protected:
@@ -128,7 +145,8 @@ class VesperDrawTest : public ::testing::Test {
     Draw.ResetTiming();
   }
   TFakePlatform Platform;
-  TVesperDraw Draw{Platform};
+  TRecordingClient Client;
+  TVesperDraw Draw{Platform, Client};
   uint32_t Start = Platform.FClock.Now;
 
   void Frames(int n) {
@@ -139,7 +157,8 @@ class VesperDrawTest : public ::testing::Test {
 
 TEST(VesperDrawDefaults, ComponentDefaultsAndBoard) {
   TFakePlatform platform;
-  TVesperDraw draw(platform);
+  TRecordingClient client;
+  TVesperDraw draw(platform, client);
   EXPECT_EQ(draw.FrameRate(), 20);
   EXPECT_EQ(draw.MaxLag(), 4);
   EXPECT_EQ(draw.ScreenMode(), smFullScreen);
@@ -178,11 +197,12 @@ TEST_F(VesperDrawTest, SecondsAreReanchoredWithoutDrift) {
 
 TEST(VesperDrawVirtualClock, SixtyFramesTakeOneSecond) {
   THeadlessPlatform platform{THeadlessOptions{}};
-  TVesperDraw draw(platform);
+  TRecordingClient client;
+  TVesperDraw draw(platform, client);
   draw.SetFrameRate(60);
   const uint32_t start = platform.Clock().Milliseconds();
   std::vector<uint32_t> released;
-  draw.OnFrameCompleted = [&](uint64_t) { released.push_back(platform.Clock().Milliseconds() - start); };
+  client.OnFrame = [&](uint64_t) { released.push_back(platform.Clock().Milliseconds() - start); };
   for (int i = 0; i < 121; ++i) draw.WaitFrame();
   EXPECT_EQ(released[59], 984u);
   EXPECT_EQ(released[60], 1001u);
@@ -264,11 +284,14 @@ TEST_P(VesperDrawHotKeys, ApplyTheDisplayModes) {
   Draw.SetScreenMode(smWindow);
   Draw.Initialize();
   Platform.FDisplay.Modes.clear();
+  Client.ModeChanges = 0;
   for (size_t i = 0; i < c.Keys.size(); ++i)
     Platform.Key(c.Keys[i].first, c.Keys[i].second, i < c.Repeats.size() && c.Repeats[i]);
-  Draw.OnMain = [&] { Draw.WaitFrame(); };
-  Draw.Run();
+  Draw.SetRunning(true);
+  Frames(2);
   EXPECT_EQ(Platform.FDisplay.Modes, c.Modes);
+  EXPECT_EQ(Client.ModeChanges, static_cast<int>(c.Modes.size()));
+  EXPECT_FALSE(Draw.RequestPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,31 +308,86 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(VesperDrawTest, HotKeysOnlyWhileRunningAndEventsReachTheInput) {
-  std::vector<EKey> seen;
-  Draw.OnEvent = [&](const TPlatformEvent& e) { seen.push_back(e.Key); };
   Draw.Initialize();
   Platform.FDisplay.Modes.clear();
   Platform.Key(EKey::F4);
   Platform.Key(EKey::F12);
-  Frames(1);  // not running: no hot keys, no reset
+  EXPECT_TRUE(Draw.WaitFrame());  // not running: no hot keys, no reset
   EXPECT_TRUE(Platform.FDisplay.Modes.empty());
-  EXPECT_EQ(seen, (std::vector<EKey>{EKey::F4, EKey::F12}));
+  EXPECT_EQ(Client.Keys, (std::vector<EKey>{EKey::F4, EKey::F12}));
   EXPECT_TRUE(Draw.KeyHeld(EKey::F12));
+  EXPECT_FALSE(Draw.RequestPending());
 }
 
-TEST_F(VesperDrawTest, F12RestartsTheMainRoutineAndQuitAborts) {
-  int starts = 0;
-  Draw.OnMain = [&] {
-    ++starts;
-    if (starts == 1) Platform.Key(EKey::F12);
-    if (starts == 3) Platform.Event(EPlatformEventType::Quit, Platform.FClock.Now);
-    if (starts == 2) Platform.Key(EKey::F12, true, true);  // a repeat is not a new press
-    if (starts == 2) Platform.Key(EKey::F12, false), Platform.Key(EKey::F12);
-    for (;;) Draw.WaitFrame();
+TEST_F(VesperDrawTest, F12IsAResetRequestThatTheWaitReturnsOn) {
+  Draw.SetRunning(true);
+  Frames(2);
+  Platform.Key(EKey::F12);
+  Platform.Key(EKey::Left);
+  // The wait returns without completing a frame; the event after F12 waits
+  // for the next wait, and the input saw F12 before the reset.
+  EXPECT_FALSE(Draw.WaitFrame());
+  EXPECT_EQ(Draw.PendingRequest(), EDisplayRequest::Reset);
+  EXPECT_EQ(Platform.Completed.size(), 2u);
+  EXPECT_EQ(Client.Keys, (std::vector<EKey>{EKey::F12}));
+  // Until the loop takes it, every wait returns at once.
+  const uint32_t now = Platform.FClock.Now;
+  EXPECT_FALSE(Draw.WaitFrame());
+  EXPECT_EQ(Platform.FClock.Now, now);
+  EXPECT_TRUE(Draw.TakeReset());
+  EXPECT_FALSE(Draw.TakeReset());
+  EXPECT_TRUE(Draw.WaitFrame());
+  EXPECT_EQ(Client.Keys, (std::vector<EKey>{EKey::F12, EKey::Left}));
+  EXPECT_EQ(Draw.FrameIndex(), 3u);
+  // A repeat is not a new press; a release and a press again is.
+  Platform.Key(EKey::F12, true, true);
+  EXPECT_TRUE(Draw.WaitFrame());
+  Platform.Key(EKey::F12, false);
+  Platform.Key(EKey::F12);
+  EXPECT_FALSE(Draw.WaitFrame());
+  EXPECT_TRUE(Draw.TakeReset());
+}
+
+TEST_F(VesperDrawTest, QuitStaysPendingAndOutranksReset) {
+  Draw.SetRunning(true);
+  Platform.Event(EPlatformEventType::Quit, Platform.FClock.Now + 5);
+  Platform.Key(EKey::Right, true, false, Platform.FClock.Now + 5);
+  EXPECT_TRUE(Draw.WaitFrame());
+  EXPECT_FALSE(Draw.WaitFrame());  // the close arrives during this wait
+  EXPECT_EQ(Draw.PendingRequest(), EDisplayRequest::Quit);
+  EXPECT_TRUE(Client.Keys.empty());  // the close is not an input event, and nothing after it was handled
+  Draw.RequestReset();
+  EXPECT_FALSE(Draw.TakeReset());
+  EXPECT_EQ(Draw.PendingRequest(), EDisplayRequest::Quit);
+  EXPECT_FALSE(Draw.WaitFrame());
+  EXPECT_EQ(Platform.Completed.size(), 1u);
+}
+
+TEST_F(VesperDrawTest, TheClientFinishesAfterACompletedFrame) {
+  Client.OnFrame = [this](uint64_t index) {
+    if (index == 2) Draw.RequestFinish();
   };
-  EXPECT_THROW(Draw.Run(), EVesperDrawAbort);
-  EXPECT_EQ(starts, 3);
-  EXPECT_FALSE(Draw.Running());
+  Frames(2);
+  EXPECT_FALSE(Draw.WaitFrame());  // frame 2 completes, then the game is over
+  EXPECT_EQ(Platform.Completed.size(), 3u);
+  EXPECT_EQ(Draw.PendingRequest(), EDisplayRequest::Finish);
+  const uint32_t now = Platform.FClock.Now;
+  EXPECT_FALSE(Draw.WaitFrame());
+  EXPECT_EQ(Platform.FClock.Now, now);
+  Draw.RequestReset();  // too late to start again
+  EXPECT_FALSE(Draw.TakeReset());
+  Draw.RequestQuit();  // a close still counts
+  EXPECT_EQ(Draw.PendingRequest(), EDisplayRequest::Quit);
+  Draw.RequestFinish();
+  EXPECT_EQ(Draw.PendingRequest(), EDisplayRequest::Quit);
+}
+
+TEST_F(VesperDrawTest, CloseInTheBackgroundEndsTheWait) {
+  Platform.Event(EPlatformEventType::FocusLost, Platform.FClock.Now);
+  Platform.Event(EPlatformEventType::Quit, Platform.FClock.Now + 2000);
+  EXPECT_FALSE(Draw.WaitFrame());
+  EXPECT_EQ(Draw.PendingRequest(), EDisplayRequest::Quit);
+  EXPECT_TRUE(Platform.Completed.empty());
 }
 
 TEST_F(VesperDrawTest, PresentHandsTheBoardToTheDisplay) {
@@ -374,14 +452,22 @@ TEST_F(VesperDrawMovieTest, StandsStillWhileTheWindowIsInTheBackground) {
   EXPECT_LE(Platform.Completed.size(), 33u);
 }
 
-TEST_F(VesperDrawMovieTest, TheCloseButtonEndsTheMovieAndAFailureStillFinishes) {
-  Platform.Event(EPlatformEventType::Quit, Start + 200);
-  EXPECT_THROW(Draw.PlayMovie(Path, 0, 0, 320, 240), EVesperDrawAbort);
-  EXPECT_FALSE(Draw.MoviePlaying());
-  EXPECT_EQ(Draw.MovieRect(), TVesperRect{});
-  EXPECT_LT(Platform.Completed.size(), 20u);
+TEST_F(VesperDrawMovieTest, F12OrTheCloseButtonEndsTheMovieAndAFailureStillFinishes) {
+  // Each request ends the movie 0.2 s in, well before its half second.
+  Draw.SetRunning(true);
+  for (EDisplayRequest request : {EDisplayRequest::Reset, EDisplayRequest::Quit}) {
+    const size_t before = Platform.Completed.size();
+    if (request == EDisplayRequest::Reset) Platform.Key(EKey::F12, true, false, Platform.FClock.Now + 200);
+    else Platform.Event(EPlatformEventType::Quit, Platform.FClock.Now + 200);
+    Draw.PlayMovie(Path, 0, 0, 320, 240);
+    EXPECT_EQ(Draw.PendingRequest(), request);
+    EXPECT_FALSE(Draw.MoviePlaying());
+    EXPECT_EQ(Draw.MovieRect(), TVesperRect{});
+    EXPECT_LT(Platform.Completed.size() - before, 20u);
+    Draw.TakeReset();
+  }
 
-  TVesperDraw other(Platform);
+  TVesperDraw other(Platform, Client);
   try {
     other.PlayMovie(Root.Path + "nowhere.avi", 0, 0, 320, 240);
     ADD_FAILURE() << "a missing movie played";

@@ -38,6 +38,7 @@ std::string Trace(const std::vector<TPlatformEvent>& events) {
       case EPlatformEventType::MouseUp:
         out += event.Mouse == EMouseButton::Left ? "-MouseLeft" : "-MouseRight";
         break;
+      case EPlatformEventType::Quit: out += "Close"; break;
       default: out += "?"; break;
     }
   }
@@ -104,6 +105,17 @@ TEST(InputScript, EveryButtonNameMapsToOneControl) {
   }
   TScriptControl control;
   EXPECT_FALSE(TInputScript::ControlByName("decision", control)) << "names are case-sensitive";
+}
+
+TEST(InputScript, CloseIsOneCloseEventBeforeItsFirstFrame) {
+  TScriptControl control;
+  ASSERT_TRUE(TInputScript::ControlByName("Close", control));
+  EXPECT_TRUE(control.IsClose);
+  EXPECT_FALSE(control.IsMouse);
+  // Overlapping ranges close once; a later range closes again; keys around it go on.
+  const auto events = RunScript("2-4 Close,Down\n3 Close\n6 Close", 7);
+  const std::vector<std::string> expected = {"", "", "Close +Down", "", "", "-Down", "Close", ""};
+  EXPECT_EQ(events, expected);
 }
 
 TEST(InputScript, HeldFromFrameZeroIsDownBeforeTheFirstFrame) {

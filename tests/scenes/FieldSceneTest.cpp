@@ -3,6 +3,7 @@
 // database and the message window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "battlers/BattlersAccess.h"
@@ -14,6 +15,7 @@
 #include "files/MapUnit.h"
 #include "graphics/GR_System.h"
 #include "scenes/BattleScene.h"
+#include "scenes/FakeFieldServices.h"
 #include "scenes/FieldScene.h"
 #include "shell/FakeSceneHost.h"
 #include "shell/Random.h"
@@ -59,9 +61,11 @@ class FieldScene : public ::testing::Test {
     Scene.AttachHero(&Hero);
     Scene.AttachBattle(&Battle);
     Scene.FadedIn = true;
-    Scene.Hooks().ParallelCommonEvents = [this] { ++FieldPasses; };
+    Services.OnCommonEvents = [this] { ++FieldPasses; };
+    Scene.AttachServices(&Services);
   }
   void TearDown() override {
+    Scene.AttachServices(nullptr);
     Scene.Detach();
     SetQelgMap(nullptr);
     SetQelMessageWindow(nullptr);
@@ -90,6 +94,7 @@ class FieldScene : public ::testing::Test {
   TQelBattleScene Battle;
   TQelFieldScene Scene;
   int FieldPasses = 0;
+  TFakeFieldServices Services;
 };
 
 TEST_F(FieldScene, AClosingMessageWindowForgetsItWasOpenAndItsLastFrameIsDrawn) {
@@ -131,8 +136,7 @@ TEST_F(FieldScene, TheFieldFrameTicksTheTimers) {
 }
 
 TEST_F(FieldScene, ATransferClosesTheMessageWindowAndReportsAChangedMap) {
-  int changes = 0;
-  Scene.Hooks().MapChanged = [&] { ++changes; };
+  const int& changes = Services.MapChanges;
   Message.Open(0, 160, 320, 80);
   Scene.RequestTransfer(1, 4, 5, 0);
   Scene.ExecuteTransfer();
@@ -255,6 +259,66 @@ TEST_F(FieldScene, GameOverFromAnotherSceneSkipsTheWindow) {
   Scene.CheckGameOver();
   EXPECT_TRUE(Message.HasImage());
   EXPECT_EQ(System.SceneNumber, snGameOver);
+}
+
+// A reset or the end of the program pending inside one of the field's own
+// frame loops: the routine returns at once, and nothing after the wait runs.
+TEST_F(FieldScene, LeavingTheFrameLoopStopsTheFieldsRoutinesAtOnce) {
+  const struct {
+    const char* Name;
+    int LeaveAfter;
+    std::function<void()> Run;
+    std::function<void()> Check;
+  } cases[] = {
+      {"InnFadeOut", 2, [this] { Party.Member(0)->Hp = 1; Scene.Inn(); },
+       [this] {
+         EXPECT_EQ(Party.Member(0)->Hp, 1);  // no rest
+         EXPECT_EQ(Host.CurrentBrightness, 94);
+       }},
+      {"GameOverWindow", 1,
+       [this] {
+         KillEveryone();
+         Message.Open(0, 160, 320, 80);
+         Scene.CheckGameOver();
+       },
+       [this] { EXPECT_EQ(System.SceneNumber, snField); }},
+      {"BattleStart", 1, [this] { Scene.StartBattle(); },
+       [this] { EXPECT_EQ(System.SceneNumber, snField); }},
+      {"FieldFadeIn", 3,
+       [this] {
+         Scene.FadedIn = false;
+         Host.CurrentBrightness = 0;
+         Scene.Update();
+       },
+       [this] {
+         EXPECT_FALSE(Scene.FadedIn);
+         EXPECT_EQ(FieldPasses, 0);  // the rest of the frame never ran
+         EXPECT_EQ(Host.CurrentBrightness, 30);
+       }},
+      {"TransferErase", 4,
+       [this] {
+         System.SetTransition(TTransitionSlot::TeleportErase, 4);
+         Scene.RequestTransfer(1, 5, 6, 0);
+         Scene.Update();
+       },
+       [this] {
+         EXPECT_EQ(Hero.X, 10);  // not placed: the erase was cut short
+         EXPECT_TRUE(Scene.TransferPending);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    Host.Frames = Host.Polls = 0;
+    Host.CurrentBrightness = 100;
+    Host.LeaveAfter = c.LeaveAfter;
+    c.Run();
+    EXPECT_EQ(Host.Frames, c.LeaveAfter);
+    EXPECT_EQ(Host.Polls, 0);
+    c.Check();
+    Host.LeaveAfter = -1;
+  }
 }
 
 TEST_F(FieldScene, AMapBattleReturnsToTheMapButATestBattleWaits) {

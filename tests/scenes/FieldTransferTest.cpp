@@ -5,6 +5,7 @@
 #include "database/EventPage.h"
 #include "database/MapEvent.h"
 #include "files/MapUnit.h"
+#include "scenes/FakeFieldServices.h"
 #include "scenes/FieldScene.h"
 #include "shell/FakeSceneHost.h"
 #include "world/QelgMap.h"
@@ -24,8 +25,10 @@ class FieldTransfer : public ::testing::Test {
     Hero.X = 20;
     Hero.Y = 15;
     Scene.AttachHero(&Hero);
+    Scene.AttachServices(&Services);
   }
   void TearDown() override {
+    Scene.AttachServices(nullptr);
     Scene.Detach();
     SetQelgMap(nullptr);
   }
@@ -36,6 +39,7 @@ class FieldTransfer : public ::testing::Test {
   TQelgMap Map;
   TQelgParty Hero;
   TQelFieldScene Scene;
+  TFakeFieldServices Services;
 };
 
 TEST_F(FieldTransfer, SameMapMovesTheHeroAndCentresTheCamera) {
@@ -57,7 +61,7 @@ TEST_F(FieldTransfer, SameMapMovesTheHeroAndCentresTheCamera) {
 
 TEST_F(FieldTransfer, ATransferRequestedDuringOneIsCarriedOutBeforeTheScreenShows) {
   int passes = 0;
-  Scene.Hooks().ParallelCommonEvents = [&] {
+  Services.OnCommonEvents = [&] {
     if (++passes == 1) Scene.RequestTransfer(1, 5, 6, 0);
   };
   Scene.RequestTransfer(1, 30, 20, 0);
@@ -73,7 +77,7 @@ TEST_F(FieldTransfer, ATransferRequestedDuringOneIsCarriedOutBeforeTheScreenShow
 // rest waits for the next frame.
 TEST_F(FieldTransfer, EndlessTransferRequestsAreBoundedPerFrame) {
   int passes = 0;
-  Scene.Hooks().ParallelCommonEvents = [&] {
+  Services.OnCommonEvents = [&] {
     ++passes;
     Scene.RequestTransfer(1, 10 + passes % 5, 10, 0);
   };
@@ -88,11 +92,11 @@ TEST_F(FieldTransfer, EndlessTransferRequestsAreBoundedPerFrame) {
 // A new game's first event pass may already send the hero elsewhere; that
 // request waits for the first frame instead of being dropped.
 TEST_F(FieldTransfer, ATransferRequestedWhileANewGameStartsStaysPending) {
-  Scene.Hooks().ParallelCommonEvents = [&] { Scene.RequestTransfer(1, 7, 8, 0); };
+  Services.OnCommonEvents = [&] { Scene.RequestTransfer(1, 7, 8, 0); };
   Scene.StartAt(1, 3, 4);
   EXPECT_EQ(Hero.X, 3);
   EXPECT_TRUE(Scene.TransferPending);
-  Scene.Hooks().ParallelCommonEvents = nullptr;
+  Services.OnCommonEvents = nullptr;
   Scene.ExecuteTransfer();
   EXPECT_EQ(Hero.X, 7);
   EXPECT_EQ(Hero.Y, 8);

@@ -11,7 +11,7 @@
 #include "script/ScriptAccess.h"
 #include "script/ScriptBuilder.h"
 #include "script/ScriptFixture.h"
-#include "script/ScriptSceneHooks.h"
+#include "script/ScriptScenes.h"
 #include "world/EventFixture.h"
 #include "world/QelgShip.h"
 
@@ -54,7 +54,7 @@ class EventScriptTest : public EventTest {
   void TearDown() override {
     SetQelgScripter(nullptr);
     SetQelgCommonEvents(nullptr);
-    ScriptSceneHooks() = TQelgScriptSceneHooks();
+    SetScriptScenes(nullptr);
     SetScriptHost(nullptr);
     SetEventInterpreterFactory(nullptr);
     EventTest::TearDown();
@@ -372,7 +372,12 @@ TEST_F(EventScriptTest, CharacterQueriesByCode) {
 
 TEST_F(EventScriptTest, HeroRoutesAndVehicleTransitions) {
   TQelgShip airship(TQelgShip::kAirship);
-  ScriptSceneHooks().Vehicle = [&airship](int32_t kind) { return kind == 3 ? &airship : nullptr; };
+  struct TAirshipOnly final : TQelgScriptScenesAlone {
+    explicit TAirshipOnly(TQelgShip& ship) : Ship(ship) {}
+    TQelgShip* Vehicle(int32_t kind) override { return kind == 3 ? &Ship : nullptr; }
+    TQelgShip& Ship;
+  } scenes(airship);
+  SetScriptScenes(&scenes);
   TQelgScriptHost& base = Host;
   EXPECT_FALSE(base.TQelgScriptHost::HeroInTransition());
   airship.DescentCount = 8;

@@ -1,10 +1,11 @@
 // The map and scene-call commands run through the interpreter over a real
-// hero, three vehicles and a small map with events, with scene hooks that
-// record what the commands ask of the scenes.
+// hero, three vehicles and a small map with events, with scenes that record
+// what the commands ask of them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "files/MapUnit.h"
 #include "script/MapCommands.h"
 #include "script/ScriptFixture.h"
-#include "script/ScriptSceneHooks.h"
+#include "script/ScriptScenes.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
@@ -73,57 +74,13 @@ class TMapCommandTest : public TScriptTest {
     Hero.Y = 3;
     SetQelgParty(&Hero);
 
-    TQelgScriptSceneHooks& h = ScriptSceneHooks();
-    h = TQelgScriptSceneHooks();
-    h.RequestTransfer = [this](int32_t map, int32_t x, int32_t y, int32_t dir) {
-      Requests.push_back({map, x, y, dir});
-      Pending = true;
-    };
-    h.ExecuteTransfer = [this] {
-      ++Executions;
-      if (!Pending) return;
-      Pending = false;
-      // The map itself is not reloaded here; the hero is simply placed.
-      Hero.MapId = Requests.back().Map;
-      Hero.X = Requests.back().X;
-      Hero.Y = Requests.back().Y;
-    };
-    h.ScreenErased = [this] { return Erased; };
-    h.EraseScreen = [this](int32_t t) {
-      Log.push_back("erase " + std::to_string(t));
-      Erased = true;
-    };
-    h.ShowScreen = [this](int32_t t) {
-      Log.push_back("show " + std::to_string(t));
-      Erased = false;
-    };
-    h.HideMessage = [this] {
-      Log.push_back("hide");
-      Host.Shown = false;
-    };
-    h.SetUpBattle = [this](const TQelgBattleSetup& setup) {
-      Log.push_back("battle set-up");
-      BattleSetup = setup;
-    };
-    h.StartBattle = [this] {
-      Log.push_back("battle start");
-      Host.SystemState.SceneNumber = snBattle;
-    };
-    h.SetBattleCondition = [this](int32_t condition) { Log.push_back("condition " + std::to_string(condition)); };
-    h.SetUpShop = [this](const TQelgShopSetup& setup) { ShopSetup = setup; };
-    h.SetUpNameEntry = [this](const TQelgNameEntrySetup& setup) { NameSetup = setup; };
-    h.SetUpSaveFile = [this](bool save) { Log.push_back(save ? "save mode" : "load mode"); };
-    h.FadeOut = [this](bool battle, double step) {
-      Log.push_back(std::string(battle ? "battle" : "field") + " fade " + std::to_string(static_cast<int>(step)));
-    };
-    h.Vehicle = [this](int32_t kind) -> TQelgShip* {
-      return kind == 1 ? &Boat : kind == 2 ? &Ship : kind == 3 ? &Airship : nullptr;
-    };
-    h.Teleports = [this] { return &Teleports; };
+    SetScriptScenes(&Scenes);
+    SetSceneCalls(&Scenes);
   }
 
   void TearDown() override {
-    ScriptSceneHooks() = TQelgScriptSceneHooks();
+    SetSceneCalls(nullptr);
+    SetScriptScenes(nullptr);
     SetQelgParty(nullptr);
     SetQelgMap(nullptr);
     SetDataBase(nullptr);
@@ -154,4 +111,68 @@ class TMapCommandTest : public TScriptTest {
   TQelgBattleSetup BattleSetup;
   TQelgShopSetup ShopSetup;
   TQelgNameEntrySetup NameSetup;
+  // The scene numbers whose scene is not there.
+  std::vector<uint8_t> AbsentScenes;
+
+  // The scenes, recording into the fixture.
+  class TRecordingScenes final : public TQelgScriptScenes, public TQelgSceneCalls {
+   public:
+    explicit TRecordingScenes(TMapCommandTest& test) : T(test) {}
+    void RequestTransfer(int32_t map, int32_t x, int32_t y, int32_t dir) override {
+      T.Requests.push_back({map, x, y, dir});
+      T.Pending = true;
+    }
+    void ExecuteTransfer() override {
+      ++T.Executions;
+      if (!T.Pending) return;
+      T.Pending = false;
+      // The map itself is not reloaded here; the hero is simply placed.
+      T.Hero.MapId = T.Requests.back().Map;
+      T.Hero.X = T.Requests.back().X;
+      T.Hero.Y = T.Requests.back().Y;
+    }
+    bool ScreenErased() override { return T.Erased; }
+    void EraseScreen(int32_t t) override {
+      T.Log.push_back("erase " + std::to_string(t));
+      T.Erased = true;
+    }
+    void ShowScreen(int32_t t) override {
+      T.Log.push_back("show " + std::to_string(t));
+      T.Erased = false;
+    }
+    void HideMessage() override {
+      T.Log.push_back("hide");
+      T.Host.Shown = false;
+    }
+    void SetUpBattle(const TQelgBattleSetup& setup) override {
+      T.Log.push_back("battle set-up");
+      T.BattleSetup = setup;
+    }
+    void StartBattle() override {
+      T.Log.push_back("battle start");
+      T.Host.SystemState.SceneNumber = snBattle;
+    }
+    void SetBattleCondition(int32_t condition) override {
+      T.Log.push_back("condition " + std::to_string(condition));
+    }
+    void CheckGameOver() override {}
+    void Inn() override {}
+    void FadeOut(bool battle, double step) override {
+      T.Log.push_back(std::string(battle ? "battle" : "field") + " fade " + std::to_string(static_cast<int>(step)));
+    }
+    TQelgShip* Vehicle(int32_t kind) override {
+      return kind == 1 ? &T.Boat : kind == 2 ? &T.Ship : kind == 3 ? &T.Airship : nullptr;
+    }
+    TQelgTeleport* Teleports() override { return &T.Teleports; }
+    bool HasScene(uint8_t scene) override {
+      return std::find(T.AbsentScenes.begin(), T.AbsentScenes.end(), scene) == T.AbsentScenes.end();
+    }
+    void SetUpShop(const TQelgShopSetup& setup) override { T.ShopSetup = setup; }
+    void SetUpNameEntry(const TQelgNameEntrySetup& setup) override { T.NameSetup = setup; }
+    void SetUpSaveFile(bool save) override { T.Log.push_back(save ? "save mode" : "load mode"); }
+
+   private:
+    TMapCommandTest& T;
+  };
+  TRecordingScenes Scenes{*this};
 };

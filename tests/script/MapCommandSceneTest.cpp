@@ -322,10 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TMapCommandTest, AbsentScenesAreNotCalled) {
-  TQelgScriptSceneHooks& h = ScriptSceneHooks();
-  h.SetUpShop = nullptr;
-  h.SetUpNameEntry = nullptr;
-  h.SetUpSaveFile = nullptr;
+  AbsentScenes = {snShop, snName, snSaveFile};
   Host.SystemState.SetVariable(3350, 1);
   // Name entry, save screen and the load screen of the end of processing
   // go first; then the shop's cases.

@@ -49,7 +49,7 @@ TEST(CommandLine, ValuesOfOptions) {
   TCommandLine cl = ParseCommandLine(std::vector<std::string>{
       "--game-folder", "/g", "--rtp=/r", "--headless", "--frames", "10", "--input", "in.txt", "--seed", "42",
       "--screenshot", "0:a.png", "--screenshot", "9:dir/b:c.png", "--audio-out", "o.wav", "--soundfont", "f.sf2",
-      "--save-on-exit", "15", "--dump-state", "s.json", "--scale", "1"});
+      "--save-on-exit", "15", "--dump-state", "s.json", "--scale", "1", "--encoding", "CP1251"});
   EXPECT_EQ(cl.GameFolder, "/g");
   EXPECT_EQ(cl.RuntimePackage, "/r");
   EXPECT_TRUE(cl.Headless);
@@ -65,6 +65,7 @@ TEST(CommandLine, ValuesOfOptions) {
   EXPECT_EQ(cl.SaveOnExit, 15);
   EXPECT_EQ(cl.DumpState, "s.json");
   EXPECT_EQ(cl.Scale, 1);
+  EXPECT_EQ(cl.Encoding, "CP1251");
 }
 
 struct TBadCase {
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadCase{"ScreenshotBadFrame", {"--screenshot", "x:a.png"}, "for --screenshot"},
                       TBadCase{"FlagWithValue", {"--window=1"}, "takes no value"},
                       TBadCase{"EmptyFolder", {"--game-folder="}, "empty value for --game-folder"},
-                      TBadCase{"InputNeedsHeadless", {"--input", "a.txt"}, "--input needs --headless"}),
+                      TBadCase{"InputNeedsHeadless", {"--input", "a.txt"}, "--input needs --headless"},
+                      TBadCase{"UnknownEncoding", {"--encoding", "UTF-8"}, "unknown encoding 'UTF-8'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CommandLine, HelpListsEveryOption) {

@@ -1,6 +1,6 @@
 // A scene host over plain memory: counts frames and presents, records the
-// brightness of every frame and can take a picture of the board at a chosen
-// frame.
+// brightness of every frame, can take a picture of the board at a chosen
+// frame and can have the frame loop left from a chosen frame on.
 #pragma once
 
 #include <functional>
@@ -18,11 +18,14 @@ class TFakeSceneHost : public TSceneHost {
   int Brightness() const override { return CurrentBrightness; }
   void SetBrightness(int b) override { CurrentBrightness = b; }
   void Present() override { ++Presents; }
-  void WaitFrame() override {
+  bool WaitFrame() override {
+    if (Leaving()) return false;
     BrightnessPerFrame.push_back(CurrentBrightness);
     if (OnFrame) OnFrame(Frames);
     ++Frames;
+    return !Leaving();
   }
+  bool Leaving() const override { return LeaveAfter >= 0 && Frames >= LeaveAfter; }
   int FramesBehind() override { return Lag; }
   int MaxLag() const override { return 20; }
   void PollInput() override { ++Polls; }
@@ -33,6 +36,8 @@ class TFakeSceneHost : public TSceneHost {
   std::vector<uint16_t> Board;
   int CurrentBrightness = 100;
   int Frames = 0, Presents = 0, Polls = 0, Lag = 0, Scene = snTitle;
+  // The loop is left once this many frames are waited (-1: never).
+  int LeaveAfter = -1;
   std::vector<int> BrightnessPerFrame;
   std::function<void(int frame)> OnFrame;  // called at each frame wait, before counting it
 };

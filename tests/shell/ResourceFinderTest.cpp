@@ -5,6 +5,7 @@
 #include "shell/GameConfig.h"
 #include "shell/FakeSettings.h"
 #include "shell/TempFolder.h"
+#include "shell/TextEncoding.h"
 
 namespace {
 
@@ -68,6 +69,37 @@ TEST_F(ResourceFinderTest, ShiftJisNameMatchesUtf8NameOnDisk) {
   Root.Write("game/Sound/\xE3\x82\xBD\xE5\xA4\xA2.wav");
   EXPECT_EQ(FindResourceFile("\x83\x5C\x96\xB2", "Sound", SoundExtensions),
             Game + "Sound/\xE3\x82\xBD\xE5\xA4\xA2.wav");
+}
+
+struct TCodePageName {
+  int CodePage;
+  const char* Name;  // in the code page, as the data files hold it
+  const char* Utf8;
+};
+
+// A name in the game's code page finds its file named on disk in UTF-8 or
+// in that code page itself, whatever the letter case of the ASCII part.
+TEST_F(ResourceFinderTest, NamesInTheGameCodePageMatchEitherFormOnDisk) {
+  for (const TCodePageName& c : std::vector<TCodePageName>{
+           {1252, "Caf\xE9", "Café"},
+           {1251, "\xCC\xE5\xF7", "Меч"},
+           {949, "\xB0\xCB", "검"},
+           {950, "\xA5\x5C\xAF\xE0", "功能"},  // a trail byte that is a backslash
+           {936, "\xB3\xA4\xBD\xA3", "长剑"}}) {
+    const TScopedGameEncoding scoped(*TTextEncoding::FromCodePage(c.CodePage));
+    const std::string cp = std::to_string(c.CodePage);
+    Root.Write("game/Sound" + cp + "/" + c.Utf8 + ".WAV");
+    Root.Write("game/Picture" + cp + "/" + c.Name + ".png");
+    EXPECT_EQ(FindResourceFile(c.Name, "Sound" + cp, SoundExtensions), Game + "Sound" + cp + "/" + c.Utf8 + ".WAV")
+        << cp;
+    EXPECT_EQ(FindResourceFile(c.Name, "Picture" + cp, PictureExtensions),
+              Game + "Picture" + cp + "/" + c.Name + ".png")
+        << cp;
+  }
+  // A name on disk in the code page matches regardless of ASCII letter case too.
+  Root.Write("game/Music/BATAILLE \xC9PIQUE.MID");
+  const TScopedGameEncoding scoped(*TTextEncoding::FromCodePage(1252));
+  EXPECT_EQ(FindResourceFile("Bataille \xC9pique", "Music", MusicExtensions), Game + "Music/BATAILLE \xC9PIQUE.MID");
 }
 
 TEST_F(ResourceFinderTest, NamesThatLeaveTheFolderResolveToNothing) {

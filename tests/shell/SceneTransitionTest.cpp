@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "shell/FakeSceneHost.h"
 #include "shell/QelScene.h"
@@ -183,11 +184,14 @@ TEST_F(SceneTransition, HandComputedPixels) {
 
 TEST_F(SceneTransition, ZoomOnTheMapCentresOnTheHero) {
   Host.Scene = snField;
-  SetHeroScreenPositionHook([] { return TScreenPoint{40, 40}; });
+  struct THeroAt final : THeroScreenPosition {
+    TScreenPoint HeroPosition() override { return {40, 40}; }
+  } hero;
+  SetHeroScreenPosition(&hero);
   // Step 20: X = (2*40*20 + 3200) div 60 = 80, Y = (2*32*20 + 2400) div 60 = 61;
   // source (clamp(0), clamp(1)) = (0, 1).
   std::vector<uint16_t> s = ShowAndCapture(trZoom, 20);
-  SetHeroScreenPositionHook(nullptr);
+  SetHeroScreenPosition(nullptr);
   EXPECT_EQ(s[0], NewPixel(0, 1));
   EXPECT_EQ(s[239 * kScreenWidth + 319], NewPixel(159, 120));
 }
@@ -196,6 +200,40 @@ TEST_F(SceneTransition, ZoomEmptySourceDrawsNothing) {
   // The first showing step and the last erasing step have a 0 x 0 source.
   std::vector<uint16_t> first = ShowAndCapture(trZoom, 0);
   for (int x : {0, 200}) EXPECT_EQ(first[130 * kScreenWidth + x], OldPixel(x, 130));
+}
+
+// The frame loop is left after the fifth frame of each: the routine returns
+// at once, with no closing draw, present, brightness change or input poll.
+TEST_F(SceneTransition, LeavingTheFrameLoopStopsEveryFadeAndTransitionAtOnce) {
+  const struct {
+    const char* Name;
+    int Brightness;  // before
+    std::function<void(TPatternScene&)> Run;
+    int BrightnessAfter, Draws;
+  } cases[] = {
+      {"FadeIn", 0, [](TPatternScene& s) { s.FadeIn(10); }, 50, 5},
+      {"FadeOut", 100, [](TPatternScene& s) { s.FadeOut(10); }, 50, 5},
+      {"Flash", 100, [](TPatternScene& s) { s.FlashScreen(); }, 160, 5},
+      {"ShowBlinds", 0, [](TPatternScene& s) { s.ShowScreen(4); }, 100, 1},
+      {"CrossFade", 100, [](TPatternScene& s) { s.ShowScreen(0); }, 100, 1},
+      {"EraseScroll", 100, [](TPatternScene& s) { s.EraseScreen(9); }, 100, 1},
+      {"EraseFade", 100, [](TPatternScene& s) { s.EraseScreen(0); }, 85, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    Scene.Draws = 0;
+    Host.CurrentBrightness = c.Brightness;
+    Host.LeaveAfter = 5;
+    c.Run(Scene);
+    EXPECT_EQ(Host.Frames, 5);
+    EXPECT_EQ(Host.Presents, 5);
+    EXPECT_EQ(Host.Polls, 0);
+    EXPECT_EQ(Scene.Draws, c.Draws);
+    EXPECT_EQ(Host.CurrentBrightness, c.BrightnessAfter);
+    EXPECT_TRUE(TQelScene::Leaving());
+  }
+  Host.LeaveAfter = -1;
 }
 
 TEST_F(SceneTransition, LaggingSkipsDrawingButWipesStillComplete) {

@@ -28,7 +28,8 @@ std::string Tool() {
 
 struct TCheckRun {
   int ExitCode;
-  std::vector<std::string> Lines;
+  std::vector<std::string> Lines;  // the problems (or "no problems found"), sorted
+  std::string Encoding;            // the line that names the encoding
 };
 
 TCheckRun Check(const std::string& arguments) {
@@ -37,9 +38,15 @@ TCheckRun Check(const std::string& arguments) {
   const int status = std::system((Tool() + " check " + arguments + " >" + outPath + " 2>&1").c_str());
   std::ifstream in(outPath);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string encoding;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("encoding: ", 0) == 0)
+      encoding = line;
+    else
+      lines.push_back(line);
+  }
   std::sort(lines.begin(), lines.end());
-  return {WEXITSTATUS(status), lines};
+  return {WEXITSTATUS(status), lines, encoding};
 }
 
 void Touch(const fs::path& path) {
@@ -92,6 +99,7 @@ TEST_F(GameCheckTest, CleanGameHasNoProblems) {
   const TCheckRun run = Check(Game.string() + " " + Package.string());
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Lines, std::vector<std::string>{"no problems found"});
+  EXPECT_EQ(run.Encoding, "encoding: CP932 (Japanese) from detected: the text is plain ASCII, so Shift-JIS is kept");
 }
 
 TEST_F(GameCheckTest, ListsEveryProblemWithItsPlace) {

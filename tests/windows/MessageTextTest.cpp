@@ -3,6 +3,7 @@
 // end of a line.
 #include <gtest/gtest.h>
 
+#include "shell/TextEncoding.h"
 #include "windows/MessageText.h"
 #include "windows/WindowsFixture.h"
 
@@ -40,6 +41,30 @@ TEST(MessageText, SecondPassExpandsHeroNames) {
       {"\x95\\N[2]", "\x95\\N[2]"},  // the backslash is the trail byte of a kanji
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandNames(c.text, FakeName), c.expanded) << c.text;
+}
+
+// The same codes in games of other code pages: a byte that leads a pair in
+// one code page is a letter of its own in another.
+TEST(MessageText, BothPassesStepInTheGameEncoding) {
+  struct Case {
+    int codePage;
+    const char* text;
+    const char* expanded;
+  } cases[] = {
+      {1252, "Caf\xE9\\V[3]", "Caf\xE9-12"},       // "é" leads nothing: the code after it is read
+      {1252, "\x82\\N[1]", "\x82H1"},
+      {1251, "\xCF\\V[2]\xF0", "\xCF" "20\xF0"},
+      {949, "\xB0\\V[2]", "\xB0\\V[2]"},          // a pair of lead byte and any byte, as Windows steps
+      {949, "\xB0\xA1\\V[2]", "\xB0\xA1" "20"},
+      {936, "\xD6\\N[1]", "\xD6\\N[1]"},
+      {950, "\xA5\x5CV[1]", "\xA5\x5CV[1]"},       // a Big5 trail byte 0x5C is no backslash
+      {950, "\\V[7\xA4\x5D]z", "70z"},            // nor is 0x5D a closing bracket
+      {1252, "\\V[7\xE9]z", "70z"},
+  };
+  for (const Case& c : cases) {
+    const TScopedGameEncoding scoped(*TTextEncoding::FromCodePage(c.codePage));
+    EXPECT_EQ(ExpandNames(ExpandVariables(c.text, FakeVariable), FakeName), c.expanded) << c.codePage << " " << c.text;
+  }
 }
 
 TEST(MessageText, ReadCodeNumberKeepsTheLastIntegerPrefix) {

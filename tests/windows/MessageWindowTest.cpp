@@ -44,7 +44,7 @@ TEST_F(MessageWindowTest, PlacementAvoidsTheHero) {
   for (const Case& c : cases) {
     System.MessagePosition = c.position;
     System.MessageAvoidHero = c.avoid;
-    WindowsHooks().HeroScreenY = [&] { return c.heroY; };
+    Party.HeroY = c.heroY;
     M.Hide();
     M.OpenMessage();
     EXPECT_EQ(M.Position, c.expected) << c.position << " " << c.heroY;
@@ -203,7 +203,7 @@ TEST_F(MessageWindowTest, ChoicesWaitEvenWithTheCaretCode) {
 
 TEST_F(MessageWindowTest, InnWithoutEnoughMoneyBuzzes) {
   for (int32_t gold : {10, 60}) {
-    Party.Gold = gold;
+    Party.Money = gold;
     uint8_t result = 99;
     M.Hide();
     Show({"Stay for 50G?"});
@@ -312,7 +312,7 @@ TEST_F(MessageWindowTest, LinesAreExpandedWhenAddedAndAFifthIsIgnored) {
 }
 
 TEST_F(MessageWindowTest, GoldBoxOpensAwayFromTheMessage) {
-  Party.Gold = 500;
+  Party.Money = 500;
   System.MessagePosition = 0;
   M.OpenMessage();
   M.AddLine("\\$Money");
@@ -381,7 +381,7 @@ TEST_F(MessageWindowTest, SystemLineOpensAtOnceAndTypesLikeSpeedOne) {
 TEST_F(MessageWindowTest, EveryByteAfterACodeStartIsTypedToTheEnd) {
   // Lines cut right after the start of a code, a double-byte character or a
   // symbol: each is typed to its end in bounded time.
-  WindowsHooks().HeroName = [](int32_t) { return std::string("x"); };
+  Party.EveryName = "x";
   const char* prefixes[] = {"\\", "\\C[", "\\S[", "\\V[", "\\N[", "\x81", "$", "a"};
   for (const char* prefix : prefixes)
     for (int b = 0; b < 256; ++b) {

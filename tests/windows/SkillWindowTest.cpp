@@ -42,22 +42,10 @@ class SkillWindowTest : public TWindowsTest {
     // Commands: attack, skill, two subsets.
     const int32_t kinds[] = {0, 1, 2, 2};
     for (int32_t id = 1; id <= 4; ++id) Db->Battle.Commands.GetOrCreate(id).Kind = kinds[id - 1];
-    TSkillWindowHooks& h = SkillWindowHooks();
-    h.SkillCount = [this](int32_t) { return static_cast<int32_t>(Skills.size()); };
-    // Out of range is a fault of the caller here.
-    h.SkillAt = [this](int32_t, int32_t i) { return Skills.at(static_cast<size_t>(i)); };
-    h.CanUseSkill = [this](int32_t, int32_t id) { return id != Unusable; };
-    h.SpCost = [](int32_t, int32_t id) { return id * 3; };
-    h.Figures = [](int32_t) {
-      TSkillWindowFigures f;
-      f.Name = "Alex";
-      f.Sp = 7;
-      f.MaxSp = 30;
-      return f;
-    };
+    SetSkillWindowHeroes(&Heroes);
   }
   void TearDown() override {
-    SkillWindowHooks() = TSkillWindowHooks();
+    SetSkillWindowHeroes(nullptr);
     TWindowsTest::TearDown();
   }
   void AddSkill(int32_t id, const char* name, uint8_t type, const char* help) {
@@ -67,8 +55,28 @@ class SkillWindowTest : public TWindowsTest {
     skill.Description = help;
   }
 
+  // The hero as the window sees it.
+  struct TFakeHeroes final : public TSkillWindowHeroes {
+    explicit TFakeHeroes(SkillWindowTest& test) : Test(test) {}
+    int32_t SkillCount(int32_t) override { return static_cast<int32_t>(Test.Skills.size()); }
+    // Out of range is a fault of the caller here.
+    int32_t SkillAt(int32_t, int32_t i) override { return Test.Skills.at(static_cast<size_t>(i)); }
+    bool CanUseSkill(int32_t, int32_t id) override { return id != Test.Unusable; }
+    int32_t SpCost(int32_t, int32_t id) override { return id * 3; }
+    TSkillWindowFigures Figures(int32_t) override { return Test.HeroFigures; }
+    SkillWindowTest& Test;
+  };
+
   std::vector<int32_t> Skills{kFire, kCut, kSong, kThrust};
   int32_t Unusable = 0;
+  TSkillWindowFigures HeroFigures = [] {
+    TSkillWindowFigures f;
+    f.Name = "Alex";
+    f.Sp = 7;
+    f.MaxSp = 30;
+    return f;
+  }();
+  TFakeHeroes Heroes{*this};
 };
 
 TEST_F(SkillWindowTest, MenuLayoutWithStatusLineAndHelp) {
@@ -204,17 +212,13 @@ TEST_F(SkillWindowTest, MenuPictureMatchesTheGolden) {
   Db->Vocabulary.SetTerm(TQelSkillWindow::kLevelTerm, "L");
   Db->Vocabulary.SetTerm(TQelSkillWindow::kHpTerm, "H");
   Db->Vocabulary.SetTerm(TQelSkillWindow::kSpTerm, "S");
-  SkillWindowHooks().Figures = [](int32_t) {
-    TSkillWindowFigures f;
-    f.Name = "Alex";
-    f.Level = 3;
-    f.Hp = 20;
-    f.MaxHp = 120;
-    f.Sp = 7;
-    f.MaxSp = 30;
-    f.ConditionName = "Normal";
-    return f;
-  };
+  HeroFigures.Name = "Alex";
+  HeroFigures.Level = 3;
+  HeroFigures.Hp = 20;
+  HeroFigures.MaxHp = 120;
+  HeroFigures.Sp = 7;
+  HeroFigures.MaxSp = 30;
+  HeroFigures.ConditionName = "Normal";
   Unusable = kSong;
   TQelSkillWindow window;
   window.SetupFor(1, 0);

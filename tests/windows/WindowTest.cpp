@@ -269,7 +269,7 @@ bool HasText(const TQelWindow& w) {
 }
 
 TEST_F(WindowTest, GoldWindowShowsTheAmountFromTheFirstOpenFrame) {
-  Party.Gold = 1234;
+  Party.Money = 1234;
   TQelGoldWindow gold;
   gold.Open(232, 0, 88, 32, true);
   for (int i = 0; i < 6; ++i) {

@@ -44,28 +44,30 @@ class TSoundRecorder : public TQelgSystemServices {
   std::vector<std::string> Sounds;
 };
 
-// The party as the windows see it through their hooks.
-struct TFakeParty {
+// The party as the windows see it.
+struct TFakeParty final : public TWindowsParty {
   std::vector<int32_t> Members{1};
-  int32_t Gold = 0;
+  int32_t Money = 0;
+  int32_t HeroY = 120;
+  // A name every hero answers with, when set.
+  std::string EveryName;
   std::vector<std::pair<int32_t, int32_t>> Items;  // (ID, count)
   std::vector<int32_t> Unusable;
 
-  void Connect() {
-    TWindowsHooks& h = WindowsHooks();
-    h.Gold = [this] { return Gold; };
-    h.FirstMemberId = [this] { return Members.empty() ? 0 : Members[0]; };
-    h.HeroName = [](int32_t id) -> std::string {
-      if (id == 1) return "Alex";
-      if (id == 2) return "Brianna";
-      throw EReferenceError("Event script referenced a hero that does not exist.");
-    };
-    h.ItemEntries = [this](int32_t) { return static_cast<int32_t>(Items.size()); };
-    h.ItemIdAt = [this](int32_t, int32_t i) { return Items.at(static_cast<size_t>(i)).first; };
-    h.ItemCountAt = [this](int32_t, int32_t i) { return Items.at(static_cast<size_t>(i)).second; };
-    h.CanUseItem = [this](int32_t, int32_t id) {
-      return std::find(Unusable.begin(), Unusable.end(), id) == Unusable.end();
-    };
+  int32_t HeroScreenY() override { return HeroY; }
+  int32_t Gold() override { return Money; }
+  int32_t FirstMemberId() override { return Members.empty() ? 0 : Members[0]; }
+  std::string HeroName(int32_t id) override {
+    if (!EveryName.empty()) return EveryName;
+    if (id == 1) return "Alex";
+    if (id == 2) return "Brianna";
+    throw EReferenceError("Event script referenced a hero that does not exist.");
+  }
+  int32_t ItemEntries(int32_t) override { return static_cast<int32_t>(Items.size()); }
+  int32_t ItemIdAt(int32_t, int32_t i) override { return Items.at(static_cast<size_t>(i)).first; }
+  int32_t ItemCountAt(int32_t, int32_t i) override { return Items.at(static_cast<size_t>(i)).second; }
+  bool CanUseItem(int32_t, int32_t id) override {
+    return std::find(Unusable.begin(), Unusable.end(), id) == Unusable.end();
   }
 };
 
@@ -95,13 +97,12 @@ class TWindowsTest : public ::testing::Test {
     System.SceneNumber = snField;
     System.MessageAvoidHero = false;
     ShellSettings().TestPlayMode = false;
-    WindowsHooks() = TWindowsHooks();
-    Party.Connect();
+    SetWindowsParty(&Party);
   }
 
   void TearDown() override {
     ShellSettings().TestPlayMode = false;
-    WindowsHooks() = TWindowsHooks();
+    SetWindowsParty(nullptr);
     System.AttachServices(nullptr);
     SetMultiInput(nullptr);
     SetQelgSystem(nullptr);

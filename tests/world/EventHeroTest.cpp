@@ -8,6 +8,7 @@
 #include "input/MultiInput.h"
 #include "world/QelgShip.h"
 #include "world/EventFixture.h"
+#include "world/FakeWorldServices.h"
 
 namespace {
 
@@ -22,8 +23,12 @@ class EventHero : public EventTest {
     entry.ItemType = 1;
     entry.EncounterSteps = 25;
     Db.Ground.GetOrCreate(1);  // plain terrain under every floor cell
+    Hero.AttachServices(&HeroServices);
+    SetScreenEffects(&Screen);
   }
   void TearDown() override {
+    SetScreenEffects(nullptr);
+    Hero.AttachServices(nullptr);
     SetQelMapTree(nullptr);
     SetDataBase(nullptr);
     SetMultiInput(nullptr);
@@ -47,6 +52,8 @@ class EventHero : public EventTest {
   TMultiInput Input;
   TQelDataBase Db;
   TQelMapTree Tree;
+  TFakePartyServices HeroServices;
+  TFakeScreenEffects Screen;
 };
 
 // --- Decision key across counters ------------------------------------------------
@@ -215,7 +222,7 @@ class EventHeroBattle : public EventHero {
  protected:
   void SetUp() override {
     EventHero::SetUp();
-    Hero.Hooks().StartBattle = [this](const TQelgEncounter& e) { Battles.push_back(e); };
+    HeroServices.Battle = [this](const TQelgEncounter& e) { Battles.push_back(e); };
     // Terrain 1 under the hero; group 2 may be met only on terrain 2.
     Db.MonGroup.GetOrCreate(1);
     TQelMonGroupItem& picky = Db.MonGroup.GetOrCreate(2);
@@ -271,7 +278,7 @@ TEST_F(EventHeroBattle, MapForcedBackgroundWins) {
 
 TEST_F(EventHeroBattle, PendingEncounterWithoutABattleLeavesTheHeroOnTheMap) {
   Meet(Tree.GetOrCreate(1), 1);
-  Hero.Hooks().StartBattle = nullptr;
+  HeroServices.Battle = nullptr;
   Hero.EncounterPending = true;
   Key(EKey::Right, true);
   Hero.UpdatedThisFrame = false;
@@ -304,11 +311,11 @@ TEST_P(EventHeroTerrain, StepOntoTheCell) {
   ground.SoundOnDamageOnly = p.OnDamageOnly;
   int32_t dealt = 0;
   int flashes = 0;
-  Hero.Hooks().TerrainDamage = [&](int32_t d) {
+  HeroServices.Damage = [&](int32_t d) {
     dealt = d;
     return p.AnyHurt;
   };
-  Hero.Hooks().FlashScreen = [&](int32_t r, int32_t g, int32_t b, int32_t strength, int32_t frames) {
+  Screen.OnFlash = [&](int32_t r, int32_t g, int32_t b, int32_t strength, int32_t frames) {
     EXPECT_EQ(r, 31);
     EXPECT_EQ(g, 10);
     EXPECT_EQ(b, 10);
@@ -347,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EventHero, BlockedStepHasNoTerrainEffect) {
   Db.Ground.GetOrCreate(1).Damage = 5;
   int calls = 0;
-  Hero.Hooks().TerrainDamage = [&](int32_t) { return ++calls > 0; };
+  HeroServices.Damage = [&](int32_t) { return ++calls > 0; };
   Hero.X = 9;
   Hero.Move(1);  // off the map
   EXPECT_EQ(calls, 0);

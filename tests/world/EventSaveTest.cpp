@@ -7,6 +7,7 @@
 #include "files/FilesAccess.h"
 #include "files/FilesTestUtil.h"
 #include "files/MapTree.h"
+#include "files/FakeSaveServices.h"
 #include "files/SaveData.h"
 #include "shell/GameConfig.h"
 #include "shell/ResourceFinder.h"
@@ -47,7 +48,7 @@ class EventSave : public ::testing::Test {
       return scratch;
     });
     Save.Register(111, Map);
-    Save.Hooks().Now = [] { return 46000.5; };
+    Save.AttachClock(&Clock);
     Hero.SetPosition(1, 5, 5);
   }
   void TearDown() override {
@@ -71,6 +72,7 @@ class EventSave : public ::testing::Test {
   TQelgParty Hero;
   TQelMapTree Tree;
   TQelgSaveData Save{Tree};
+  TFixedSaveClock Clock{46000.5};
 };
 
 TEST_F(EventSave, LoadingASaveOfTheSameMapRestoresTheEvents) {

@@ -59,8 +59,12 @@ TEST(PartyTeleport, GoingToAnAreaLandsOnItsParentMapFacingDown) {
 
   TQelgTeleport list;
   list.SetItem(8, 11, 12, true, 5);
-  std::vector<int32_t> moved;
-  list.Transfer = [&](int32_t map, int32_t x, int32_t y) { moved = {map, x, y}; };
+  struct TRecordingMover final : TQelgHeroMover {
+    void MoveHero(int32_t map, int32_t x, int32_t y) override { Moved = {map, x, y}; }
+    std::vector<int32_t> Moved;
+  } mover;
+  const std::vector<int32_t>& moved = mover.Moved;
+  list.AttachMover(&mover);
   list.GoTo(*list.Item(8));
   EXPECT_EQ(moved, (std::vector<int32_t>{3, 11, 12}));
   EXPECT_EQ(hero.SpriteDirection, 2);

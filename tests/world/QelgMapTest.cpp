@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "shell/GameConfig.h"
 #include "shell/ResourceFinder.h"
+#include "world/FakeWorldServices.h"
 #include "world/QelgPanorama.h"
 #include "world/WorldTestUtil.h"
 
@@ -288,10 +289,12 @@ TEST_F(QelgMapTest, ScrollingReportsChangesAndDrivesThePanorama) {
   panorama.BuildFrom(nullptr);  // blank 16 x 16, offsets wrap at 512
   Map.AttachPanorama(&panorama);
   int32_t movedX = 0, movedY = 0;
-  Map.Hooks().Scrolled = [&](int32_t dx, int32_t dy) {
+  TFakeScreenEffects screen;
+  screen.OnScroll = [&](int32_t dx, int32_t dy) {
     movedX += dx;
     movedY += dy;
   };
+  SetScreenEffects(&screen);
   EXPECT_FALSE(Map.ScrollLeft(16));
   EXPECT_FALSE(Map.ScrollUp(16));
   EXPECT_TRUE(Map.ScrollRight(16));
@@ -309,6 +312,7 @@ TEST_F(QelgMapTest, ScrollingReportsChangesAndDrivesThePanorama) {
   EXPECT_TRUE(Map.ScrollUp(100));
   EXPECT_EQ(Map.ScrollY, 0);
   EXPECT_EQ(movedY, -32);
+  SetScreenEffects(nullptr);
 }
 
 // --- Characters.
@@ -373,7 +377,9 @@ TEST_F(QelgMapTest, ASavedTilesetChangeAppliesAgainOnLoad) {
   Unit.ChipSetID = 1;
   Map.AttachMap(&Unit, db.ChipSet.Find(1));
   const TQelChipSetItem* handed = nullptr;
-  Map.Hooks().TilesetChanged = [&](const TQelChipSetItem& tileset) { handed = &tileset; };
+  TFakeMapServices listener;
+  listener.OnTileset = [&](const TQelChipSetItem& tileset) { handed = &tileset; };
+  Map.AttachListener(&listener);
   TQelgMap saved;
   saved.TilesetOverride = 2;
   Map.FromBytes(saved.ToBytes());
@@ -453,8 +459,9 @@ class QelgMapLoadFile : public ::testing::Test {
 };
 
 TEST_F(QelgMapLoadFile, LoadsTheHerosMapAndPlacesTheCamera) {
-  int loaded = 0;
-  Map.Hooks().MapLoaded = [&] { ++loaded; };
+  TFakeMapServices listener;
+  const int& loaded = listener.Loads;
+  Map.AttachListener(&listener);
   Map.ScrollX = 77;
   Map.SubstituteTiles(0, 1, 2);
   Map.LoadMap(true);
@@ -498,7 +505,9 @@ TEST_F(QelgMapLoadFile, MissingFilesFailAndGeneratedMapsAreBuilt) {
   Source.GeneratorEnabled = true;
   WriteBytesTo(Folder / "Map0004.qmu", Source.WriteFile());
   int generated = 0;
-  Map.Hooks().GenerateLayers = [&](TQelMap& unit) {
+  TFakeMapServices generator;
+  Map.AttachLayerGenerator(&generator);
+  generator.OnGenerate = [&](TQelMap& unit) {
     ++generated;
     EXPECT_EQ(&unit, &Unit);
   };

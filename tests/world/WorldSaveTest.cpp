@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "files/MapTree.h"
+#include "files/FakeSaveServices.h"
 #include "files/SaveData.h"
 #include "world/QelgMap.h"
 #include "world/QelgPanorama.h"
@@ -19,10 +20,11 @@ class WorldSave : public ::testing::Test {
     Save.Register(112, Panorama);
     Save.Register(102, Screen);
     Save.Register(103, Pictures);
-    Save.Hooks().Now = [] { return 46000.5; };
+    Save.AttachClock(&Clock);
   }
   TQelMapTree Tree;
   TQelgSaveData Save{Tree};
+  TFixedSaveClock Clock{46000.5};
   TQelgSystem System;
   TQelgMap Map;
   TQelgPanorama Panorama;

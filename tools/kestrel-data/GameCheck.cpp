@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/DataFiles.h"
+#include "app/GameEncoding.h"
+#include "shell/TextEncoding.h"
 #include "database/DataBase.h"
 #include "database/EventCodes.h"
 #include "files/FileIO.h"
@@ -79,7 +81,7 @@ const std::vector<TResourceField>& ResourceFields() {
 
 std::string Quoted(const std::string& sjis) {
   std::string text(1, '"');
-  text += ShiftJisToUtf8(sjis);
+  text += GameEncoding().ToUtf8(sjis);
   text += '"';
   return text;
 }
@@ -324,7 +326,8 @@ class TChecker {
 
 }  // namespace
 
-bool TGameCheck::Run(const std::string& gameFolder, const std::string& runtimePackage, std::ostream& out) {
+bool TGameCheck::Run(const std::string& gameFolder, const std::string& runtimePackage, std::ostream& out,
+                     const std::string& encodingOption) {
   const std::string folder = IncludeTrailingDelimiter(gameFolder);
   SetGameFolder(folder);
   SetRuntimePackageOverride(runtimePackage);
@@ -339,6 +342,12 @@ bool TGameCheck::Run(const std::string& gameFolder, const std::string& runtimePa
   if (checker.Load(kMapTreeFileName, [&](std::span<const uint8_t> bytes) { tree->ReadFile(bytes); })) {
     checker.Tree = tree.get();
   }
+  // The code page of the game's text: names are shown and looked up in it.
+  const TEncodingChoice encoding = ChooseGameEncoding(encodingOption, folder, *database, *tree);
+  const TScopedGameEncoding scoped(encoding.Encoding);
+  ClearResourceIndex();
+  out << "encoding: " << encoding.Encoding.Name() << " (" << encoding.Encoding.Description() << ") from "
+      << encoding.Source << ": " << encoding.Reason << "\n";
   if (checker.Db != nullptr) checker.DataBase(*database);
   if (checker.Tree != nullptr) {
     checker.MapTree(*tree);

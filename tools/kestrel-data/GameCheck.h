@@ -12,6 +12,9 @@ class TGameCheck {
   // Lists each problem on out, one a line, with its place (file, table,
   // record ID, page, command line). runtimePackage may be empty (then the
   // stored run-time package setting is not consulted and only the game
-  // folder counts). True when there were no problems.
-  static bool Run(const std::string& gameFolder, const std::string& runtimePackage, std::ostream& out);
+  // folder counts). The first line names the game's encoding and why it was
+  // chosen (encodingOption, when not empty, names it). True when there were
+  // no problems.
+  static bool Run(const std::string& gameFolder, const std::string& runtimePackage, std::ostream& out,
+                  const std::string& encodingOption = "");
 };

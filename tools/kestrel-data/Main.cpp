@@ -1,19 +1,26 @@
 // kestrel-data: shows data files as JSON, builds them back, checks a game.
 //
-//   kestrel-data dump [--raw] FILE  print a .qdb, .qmt, .qmu or .qsd file as JSON
+//   kestrel-data dump [--raw] [--encoding NAME] FILE
+//                                   print a .qdb, .qmt, .qmu or .qsd file as JSON
 //                                   (--raw: the whole file as hex, whatever it holds)
 //   kestrel-data build JSON OUT     write the file a JSON document describes
-//   kestrel-data check GAMEFOLDER [RTPFOLDER]
+//   kestrel-data check [--encoding NAME] GAMEFOLDER [RTPFOLDER]
 //                                   list the problems of a game; exit code 1 when any
 //   kestrel-data preview-map GAMEFOLDER MAP --seed N OUT.png [--rtp RTPFOLDER]
 //                [--hero X,Y] [--mode M] [--stored]
 //                                   draw a map's layers (a generated map as seed N
 //                                   builds them) into a PNG picture
+// The text of a file is read in the code page --encoding names, else in the
+// one its game folder's Kestrel.ini names or detection finds there.
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include <filesystem>
+#include <vector>
+
 #include "app/DataFiles.h"
+#include "app/GameEncoding.h"
 #include "GameCheck.h"
 #include "MapPreview.h"
 #include "format/DataFile.h"
@@ -25,9 +32,9 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: kestrel-data dump [--raw] FILE\n"
+               "usage: kestrel-data dump [--raw] [--encoding NAME] FILE\n"
                "       kestrel-data build JSON OUT\n"
-               "       kestrel-data check GAMEFOLDER [RTPFOLDER]\n"
+               "       kestrel-data check [--encoding NAME] GAMEFOLDER [RTPFOLDER]\n"
                "       kestrel-data preview-map GAMEFOLDER MAP --seed N OUT.png [--rtp RTPFOLDER] [--hero X,Y]\n"
                "                                [--mode M] [--stored]\n");
   return 2;
@@ -38,7 +45,7 @@ constexpr uint64_t kMaxJsonSize = uint64_t{4} << 30;
 
 // A file the player could not load is refused with the player's message,
 // unless raw asks for the lossless hex form of whatever the file holds.
-int Dump(const std::string& path, bool raw) {
+int Dump(const std::string& path, bool raw, const std::string& encodingOption) {
   const std::vector<uint8_t> bytes = ReadDataFile(path);
   if (raw) {
     std::cout << TChunkJson::Pretty(TDataFiles::Raw(bytes));
@@ -50,6 +57,9 @@ int Dump(const std::string& path, bool raw) {
     std::fprintf(stderr, "kestrel-data: %s: %s\n", path.c_str(), MessageLines(e.what()).c_str());
     return 1;
   }
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const TEncodingChoice encoding = ChooseFolderEncoding(encodingOption, folder.empty() ? "." : folder);
+  const TScopedGameEncoding scoped(encoding.Encoding);
   std::string warning;
   const TJson json = TDataFiles::Dump(bytes, warning);
   if (!warning.empty()) std::fprintf(stderr, "kestrel-data: %s: kept as hex: %s\n", path.c_str(), warning.c_str());
@@ -79,12 +89,28 @@ int main(int argc, char** argv) {
   // Saved events hold their interpreter's record.
   RegisterEventInterpreter();
   const std::string command = argv[1];
+  // "--encoding NAME" and "--raw" may stand anywhere after the command.
+  std::string encoding;
+  bool raw = false;
+  std::vector<std::string> args;
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--raw") {
+      raw = true;
+    } else if (std::string(argv[i]) == "--encoding" && i + 1 < argc) {
+      encoding = argv[++i];
+      if (!TTextEncoding::FromName(encoding)) {
+        std::fprintf(stderr, "kestrel-data: %s\n", UnknownEncodingMessage(encoding).c_str());
+        return 2;
+      }
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
   try {
-    if (command == "dump" && argc == 3) return Dump(argv[2], false);
-    if (command == "dump" && argc == 4 && std::string(argv[2]) == "--raw") return Dump(argv[3], true);
-    if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
-    if (command == "check" && (argc == 3 || argc == 4)) {
-      return TGameCheck::Run(argv[2], argc == 4 ? argv[3] : "", std::cout) ? 0 : 1;
+    if (command == "dump" && args.size() == 1) return Dump(args[0], raw, encoding);
+    if (command == "build" && args.size() == 2 && encoding.empty() && !raw) return Build(args[0], args[1]);
+    if (command == "check" && (args.size() == 1 || args.size() == 2) && !raw) {
+      return TGameCheck::Run(args[0], args.size() == 2 ? args[1] : "", std::cout, encoding) ? 0 : 1;
     }
     if (command == "preview-map") {
       TMapPreviewOptions options;

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr size_t kMouseSlot = static_cast<size_t>(EKey::Count);
+constexpr size_t kCloseSlot = kMouseSlot + 2;
 
 struct TNamedControl {
   const char* Name;
@@ -48,6 +49,7 @@ const TNamedControl kControls[] = {
     {"F10", KeyControl(EKey::F10)},
     {"F12", KeyControl(EKey::F12)},
     {"Alt", KeyControl(EKey::LAlt)},
+    {"Close", {false, EKey::None, EMouseButton::Left, true}},
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -132,7 +134,7 @@ TInputScript::TRange ParseLine(TLineParser& parser) {
 
 }  // namespace
 
-TInputScript::TInputScript(const std::string& text) : HoldCount(kMouseSlot + 2, 0) {
+TInputScript::TInputScript(const std::string& text) : HoldCount(kCloseSlot + 1, 0) {
   size_t number = 0;
   const size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a UTF-8 byte-order mark
   for (size_t lineStart = start; lineStart < text.size();) {
@@ -160,6 +162,7 @@ TInputScript::TInputScript(const std::string& text) : HoldCount(kMouseSlot + 2, 
 }
 
 size_t TInputScript::SlotOf(const TScriptControl& control) const {
+  if (control.IsClose) return kCloseSlot;
   if (control.IsMouse) return kMouseSlot + static_cast<size_t>(control.Mouse);
   return static_cast<size_t>(control.Key);
 }
@@ -171,7 +174,10 @@ void TInputScript::ApplyUntil(uint64_t boundary, std::vector<TPlatformEvent>& ou
     const bool edge = change.Press ? count++ == 0 : --count == 0;
     if (!edge) continue;
     TPlatformEvent event;
-    if (change.Slot >= kMouseSlot) {
+    if (change.Slot == kCloseSlot) {
+      if (!change.Press) continue;
+      event.Type = EPlatformEventType::Quit;
+    } else if (change.Slot >= kMouseSlot) {
       event.Type = change.Press ? EPlatformEventType::MouseDown : EPlatformEventType::MouseUp;
       event.Mouse = static_cast<EMouseButton>(change.Slot - kMouseSlot);
     } else {

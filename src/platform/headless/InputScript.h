@@ -8,11 +8,13 @@
 
 #include "platform/Platform.h"
 
-// One physical control a script line can hold.
+// One physical control a script line can hold, or the close of the window
+// ("Close": one close event before the range's first frame, none on release).
 struct TScriptControl {
   bool IsMouse = false;
   EKey Key = EKey::None;
   EMouseButton Mouse = EMouseButton::Left;
+  bool IsClose = false;
 };
 
 // The text form, one line each: "FIRST[-LAST] BUTTON[,BUTTON...]", frames
@@ -55,5 +57,5 @@ class TInputScript {
   std::vector<TRange> Parsed;
   std::vector<TChange> Changes;  // sorted by (Before, Press)
   size_t NextChange = 0;
-  std::vector<int> HoldCount;    // per slot: keys by EKey value, then the two mouse buttons
+  std::vector<int> HoldCount;    // per slot: keys by EKey value, the two mouse buttons, the close
 };

@@ -32,6 +32,7 @@ struct TTrack {
   AVStream* Stream = nullptr;  // owned by the format context
 };
 
+// setUp is called back to fill in the track's encoder settings.
 TTrack AddTrack(AVFormatContext& format, AVCodecID id, const std::function<void(AVCodecContext&)>& setUp) {
   const AVCodec* codec = avcodec_find_encoder(id);
   if (!codec) Check(AVERROR_ENCODER_NOT_FOUND);

@@ -1,6 +1,0 @@
-#include "script/ScriptSceneHooks.h"
-
-TQelgScriptSceneHooks& ScriptSceneHooks() {
-  static TQelgScriptSceneHooks hooks;
-  return hooks;
-}
