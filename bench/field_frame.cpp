@@ -1,6 +1,10 @@
 // One field frame, update and draw, on a 500 x 500 map with 200 map events
 // walking at random around the hero, most of them on screen, on a tile
 // layer of chips and star chips. Target: under 1 ms a frame.
+//
+// The same frame with the screen's effects: a tint, 20 pictures (half of
+// them turning or waving at 150 %), a strong sandstorm and a playing map
+// animation. Target: under 2 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -16,6 +20,8 @@
 #include "app/FrameObserver.h"
 #include "app/GameSceneHost.h"
 #include "database/ChipSet.h"
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
 #include "database/EventPage.h"
 #include "database/MapEvent.h"
 #include "files/MapUnit.h"
@@ -32,6 +38,8 @@
 #include "world/QelgEvent.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
 #include "world/QelgSystem.h"
 #include "world/WorldAccess.h"
 
@@ -71,7 +79,7 @@ class TEndlessRun : public TFrameObserver {
 
 class FieldFrame {
  public:
-  FieldFrame()
+  explicit FieldFrame(bool effects = false)
       : Platform(THeadlessOptions{}), Loop(Run), Display(Platform, Loop), Host(Display, Loop, Input, System) {
     char pattern[] = "/tmp/kestrel-bench-field-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return;
@@ -80,6 +88,12 @@ class FieldFrame {
     std::filesystem::create_directories(Folder + "CharSet");
     std::ofstream(Folder + "ChipSet/Bench.bmp", std::ios::binary) << Picture(480, 256, ChipPixel);
     std::ofstream(Folder + "CharSet/People.bmp", std::ios::binary) << Picture(288, 256, CharPixel);
+    if (effects) {
+      std::filesystem::create_directories(Folder + "Picture");
+      std::filesystem::create_directories(Folder + "Battle");
+      std::ofstream(Folder + "Picture/Card.bmp", std::ios::binary) << Picture(64, 48, CharPixel);
+      std::ofstream(Folder + "Battle/Burst.bmp", std::ios::binary) << Picture(480, 192, ChipPixel);
+    }
     SetGameFolder(Folder);
     ClearResourceIndex();
 
@@ -129,8 +143,43 @@ class FieldFrame {
     // Same map: the hero moves and the camera centres on him.
     Scene.StartAt(1, 250, 250);
     Scene.FadedIn = true;
+    if (effects) StartEffects();
+  }
+
+  void StartEffects() {
+    SetDataBase(&Db);
+    SetQelgScreen(&Screen);
+    SetQelgPicture(&Pictures);
+    TQelAnimationItem& burst = Db.Animation.GetOrCreate(1);
+    burst.FileName = "Burst";
+    for (int32_t f = 0; f < burst.FrameCount(); ++f) {
+      for (int c = 0; c < 3; ++c) {
+        TQelAnimationCellItem& cell = burst.Frames.ItemAt(f)->Cells.Append();
+        cell.ImageIndex = (f + c) % 10;
+        cell.OffsetX = 30 * c - 30;
+        cell.Zoom = 80 + 20 * c;
+        cell.Transparency = 20 * c;
+      }
+    }
+    TQelAnimationTimingItem& timing = burst.Timings.Append();
+    timing.Frame = 3;
+    timing.FlashScope = TQelAnimationTimingItem::Screen;
+    Screen.TintScreen(120, 90, 80, 80, 0);
+    Screen.SetWeather(TQelgScreen::kSandstorm, 2);
+    for (int32_t n = 1; n <= 20; ++n) {
+      const int32_t effect = n % 2 == 0 ? (n % 4 == 0 ? TQelgPictureItem::kRotation : TQelgPictureItem::kWave) : 0;
+      Pictures.Item(n)->ShowPicture("Card", 16 * n, 40 + 8 * n, n % 3 == 0, effect != 0 ? 150 : 100, n % 5 * 10, 0,
+                                    n % 2 == 1, 100, 100, 100, 100, effect, 4);
+    }
+  }
+  // Keeps the map animation playing.
+  void Animate() {
+    if (!Screen.AnimationPlaying) Screen.ShowAnimation(1, 10001, false);
   }
   ~FieldFrame() {
+    SetQelgScreen(nullptr);
+    SetQelgPicture(nullptr);
+    SetDataBase(nullptr);
     Scene.Detach();
     SetQelgMap(nullptr);
     SetSceneHost(nullptr);
@@ -177,6 +226,9 @@ class FieldFrame {
   TQelgMap Map;
   TQelgParty Hero;
   TQelFieldScene Scene;
+  TQelDataBase Db;
+  TQelgScreen Screen;
+  TQelgPicture Pictures;
 };
 
 void BM_FieldFrame(benchmark::State& state) {
@@ -193,5 +245,23 @@ void BM_FieldFrame(benchmark::State& state) {
   state.counters["walked"] = field.Positions() != before;
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FieldFrameWithEffects(benchmark::State& state) {
+  FieldFrame field(true);
+  if (!field.Ready()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  for (int i = 0; i < 60; ++i) {
+    field.Animate();
+    field.Frame();
+  }
+  for (auto _ : state) {
+    field.Animate();
+    field.Frame();
+  }
+  state.counters["on_screen"] = field.OnScreen();
+}
+BENCHMARK(BM_FieldFrameWithEffects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -312,7 +312,10 @@ bool TQelgMap::Shift(int32_t dx, int32_t dy) {
     if (dy > 0) Panorama->ShiftDown(dy);
     if (dy < 0) Panorama->ShiftUp(-dy);
   }
-  ScreenEffects().Scrolled(dx, dy);
+  // What the map moved by: a step cut short at the map's edge moves less.
+  const int32_t movedX = LoopsHorizontally() ? dx : ScrollX - oldX;
+  const int32_t movedY = LoopsVertically() ? dy : ScrollY - oldY;
+  ScreenEffects().Scrolled(movedX, movedY);
   return true;
 }
 

@@ -106,6 +106,7 @@ class TQelgMap : public TCatalogBaseItem {
   void AttachMap(const TQelMap* unit, const TQelChipSetItem* tileset);
   void AttachPanorama(TQelgPanorama* panorama) { Panorama = panorama; }
   void AttachCast(TQelgMapCast* cast) { Cast = cast; }
+  const TQelgMapCast* AttachedCast() const { return Cast; }
   void AttachListener(TQelgMapListener* listener) { Listener = listener; }
   void AttachLayerGenerator(TQelgMapLayerGenerator* generator) { Generator = generator; }
   TQelgMapListener* MapListener() const { return Listener; }
