@@ -17,7 +17,7 @@ namespace {
 
 using namespace tile_pictures;
 
-constexpr uint16_t kBack = 0x0841;
+constexpr uint16_t kAnimationBack = 0x0841;
 
 // A timing entry of the screen (or target) flash.
 void AddTiming(TQelAnimationItem& animation, int32_t frame, int32_t level, uint8_t scope, int32_t shake = 0) {
