@@ -229,6 +229,8 @@ class TQelgCharacter : public TCatalogItem, public TQelgCharacterPlace {
  protected:
   // The map the character stands on (nullptr for none).
   TQelgMap* Map() const;
+  // Tells the map after X, Y or MapId changed.
+  void CellChanged();
 
  private:
   void DrawAt(int32_t x, int32_t y);
