@@ -74,8 +74,12 @@ int32_t TQelgCharacterPlace::TileGraphic() const {
 }
 int32_t TQelgCharacterPlace::EventId() const { return Self().EventNumber(); }
 
+TQelgCharacter* TQelgCharacterPlace::WalkingCharacter() { return static_cast<TQelgCharacter*>(this); }
+
+// A virtual call instead of a dynamic_cast: the field asks this for every
+// character several times a frame.
 TQelgCharacter* TQelgCharacter::FromMapCharacter(TQelgMapCharacter* entry) {
-  return dynamic_cast<TQelgCharacter*>(entry);
+  return entry != nullptr ? entry->WalkingCharacter() : nullptr;
 }
 
 // --- Tables ---------------------------------------------------------------

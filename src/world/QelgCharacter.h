@@ -37,6 +37,7 @@ class TQelgCharacterPlace : public TQelgMapCharacter {
   TCharacterLayer DrawLayer() const final;
   int32_t TileGraphic() const final;
   int32_t EventId() const final;
+  TQelgCharacter* WalkingCharacter() final;
 
  private:
   const TQelgCharacter& Self() const;
