@@ -115,11 +115,17 @@ struct THeadlessOptions {
   std::string AudioOut;     // --audio-out file, empty for none
 };
 
+// How the desktop window shows the board: SDL's accelerated renderer, or the
+// program's own integer scaling into the window surface (one thread, no
+// software OpenGL); automatic takes the renderer only on real graphics
+// hardware.
+enum class EPresenter : uint8_t { Automatic, Surface, Gpu };
+
 class TPlatform {
  public:
   virtual ~TPlatform() = default;
 
-  static std::unique_ptr<TPlatform> CreateSdl();
+  static std::unique_ptr<TPlatform> CreateSdl(EPresenter presenter = EPresenter::Automatic);
   // Raises std::runtime_error naming the line when the input script is malformed.
   static std::unique_ptr<TPlatform> CreateHeadless(const THeadlessOptions& options);
 
