@@ -3,6 +3,7 @@
 #include "audio/MidiFile.h"
 #include "audio/MidiSynth.h"
 #include "platform/FileSystem.h"
+#include "platform/WorkerThreads.h"
 
 #if __has_include(<fluidsynth.h>)
 #include <fluidsynth.h>
@@ -27,6 +28,8 @@ void QuietLog(int, const char*, void*) {}
 class TFluidMidiSynth : public TMidiSynth {
  public:
   TFluidMidiSynth(const std::string& soundFont, int sampleRate) {
+    // One thread synthesises: the library's worker team would only spin.
+    KeepLibraryThreadsSingle();
     // Only errors from the library reach standard error.
     fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);
     fluid_set_log_function(FLUID_INFO, QuietLog, nullptr);
@@ -72,6 +75,11 @@ class TFluidMidiSynth : public TMidiSynth {
   }
 
   void Render(float* out, int frames) override {
+    if (!RenderThreadReady) {
+      // The audio thread is not the one that loaded the soundfont.
+      KeepLibraryThreadsSingle();
+      RenderThreadReady = true;
+    }
     fluid_synth_write_float(Synth.get(), frames, out, 0, 2, out, 1, 2);
   }
 
@@ -80,6 +88,7 @@ class TFluidMidiSynth : public TMidiSynth {
  private:
   std::unique_ptr<fluid_settings_t, TSettingsDeleter> Settings;
   std::unique_ptr<fluid_synth_t, TSynthDeleter> Synth;
+  bool RenderThreadReady = false;
 };
 
 #endif
@@ -88,10 +97,12 @@ class TFluidMidiSynth : public TMidiSynth {
 
 std::string FindSoundFont(const std::string& requested) {
   if (FileExists(requested)) return requested;
-  // The system's chosen General MIDI font first (a link kept by the package
-  // alternatives), then the packaged fonts themselves.
-  for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-                           "/usr/share/sounds/sf2/TimGM6mb.sf2"})
+  // The small font first: it loads in a few milliseconds, where the large
+  // one costs a fifth of a second and well over a hundred megabytes; then
+  // the system's chosen General MIDI font (a link kept by the package
+  // alternatives), then the large packaged font itself.
+  for (const char* path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+                           "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
     if (FileExists(path)) return path;
   return {};
 }

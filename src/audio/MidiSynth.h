@@ -21,7 +21,7 @@ class TMidiSynth {
 };
 
 // The General MIDI soundfont to use: the given path when it exists, else the
-// preferred system soundfont, else the small default one; empty when none.
+// small default one, else the system's chosen one; empty when none.
 std::string FindSoundFont(const std::string& requested);
 
 // Software synthesiser at the given rate with the soundfont loaded; raises

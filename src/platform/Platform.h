@@ -91,6 +91,10 @@ class TPlatformAudioDevice {
   virtual bool Open(TRender render) = 0;
   virtual void Close() = 0;
   virtual int SampleRate() const = 0;
+  // True when Render is called by the clock of a sound card, which must not
+  // be kept waiting; false when the output is rendered on demand and must
+  // not depend on how fast anything else is.
+  virtual bool RendersInRealTime() const { return false; }
 };
 
 // Per-user settings in place of the registry: "Section/Key" = value.
