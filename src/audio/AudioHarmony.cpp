@@ -45,6 +45,11 @@ bool TAudioHarmony::InitMidi() {
     return false;
   }
   try {
+    if (!Device->OutputHeard()) {
+      // Songs still run (scripts see their positions), but nothing is synthesised.
+      MidiPlayer = std::make_unique<TMidiPlayer>(*AudioMixer, CreateUnheardSynth());
+      return true;
+    }
     // The soundfont loads on a thread of its own; a device rendering on
     // demand waits for it at the first note, a real-time one never does.
     KeepLibraryThreadsSingle();  // the environment is written here, on the main thread

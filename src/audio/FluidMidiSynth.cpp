@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "audio/MidiFile.h"
@@ -106,6 +107,18 @@ std::string FindSoundFont(const std::string& requested) {
     if (FileExists(path)) return path;
   return {};
 }
+
+namespace {
+class TUnheardSynth : public TMidiSynth {
+ public:
+  void ShortMessage(uint32_t) override {}
+  void SysEx(const uint8_t*, size_t) override {}
+  void Render(float* out, int frames) override { std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f); }
+  int ActiveVoices() const override { return 0; }
+};
+}  // namespace
+
+std::unique_ptr<TMidiSynth> CreateUnheardSynth() { return std::make_unique<TUnheardSynth>(); }
 
 std::unique_ptr<TMidiSynth> CreateSoftSynth(const std::string& soundFont, int sampleRate) {
 #ifdef KESTREL_HAVE_FLUIDSYNTH

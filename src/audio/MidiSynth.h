@@ -27,3 +27,7 @@ std::string FindSoundFont(const std::string& requested);
 // Software synthesiser at the given rate with the soundfont loaded; raises
 // EMidiError when it cannot be made.
 std::unique_ptr<TMidiSynth> CreateSoftSynth(const std::string& soundFont, int sampleRate);
+
+// A synthesiser for output nobody hears: it takes every message and renders
+// silence, so the song runs on (position, loops) without synthesis.
+std::unique_ptr<TMidiSynth> CreateUnheardSynth();

@@ -95,6 +95,9 @@ class TPlatformAudioDevice {
   // be kept waiting; false when the output is rendered on demand and must
   // not depend on how fast anything else is.
   virtual bool RendersInRealTime() const { return false; }
+  // False when nobody hears or keeps the output (a headless run without an
+  // audio file): sources may then skip work whose only result is sound.
+  virtual bool OutputHeard() const { return true; }
 };
 
 // Per-user settings in place of the registry: "Section/Key" = value.
