@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/Errors.h"
 
@@ -10,6 +11,15 @@ constexpr int kBoardWidth = 320, kBoardHeight = 240;
 
 [[noreturn]] void RaiseSdl(const char* what) {
   throw EPlatformError(std::string("Cannot create the game ") + what + "\r(" + SDL_GetError() + ")");
+}
+
+// A graphics card shows itself as a render node; without one, probing
+// OpenGL would only start a software rasteriser's threads.
+bool HasRenderNode() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
 }
 
 // An accelerated renderer that in truth draws on the processor: SDL's own
@@ -57,7 +67,7 @@ void TSdlDisplay::ChooseRenderer() {
   // The window surface is the program's own memory, never a texture that
   // SDL would draw through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (Presenter != EPresenter::Surface) {
+  if (Presenter == EPresenter::Gpu || (Presenter == EPresenter::Automatic && HasRenderNode())) {
     Renderer.reset(SDL_CreateRenderer(SdlWindow.get(), -1, SDL_RENDERER_ACCELERATED));
     if (Renderer && Presenter == EPresenter::Automatic && RendersInSoftware(Renderer.get())) Renderer.reset();
   }
