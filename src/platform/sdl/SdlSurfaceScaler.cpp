@@ -48,7 +48,9 @@ void Store(uint8_t* at, int bytes, uint32_t value) {
 
 }  // namespace
 
-void TSdlSurfaceScaler::Clear(SDL_Surface& surface) { SDL_FillRect(&surface, nullptr, 0); }
+void TSdlSurfaceScaler::Clear(SDL_Surface& surface) {
+  SDL_FillRect(&surface, nullptr, SDL_MapRGB(surface.format, 0, 0, 0));
+}
 
 void TSdlSurfaceScaler::Prepare(const SDL_PixelFormat& format) {
   if (format.format == Format && !Colours.empty()) return;
@@ -70,8 +72,8 @@ void TSdlSurfaceScaler::Draw(SDL_Surface& surface, const uint16_t* pixels, int w
   if (!lock.Locked || surface.pixels == nullptr) return;
   const int bytes = surface.format->BytesPerPixel;
   // The source columns and rows whose scaled pixels reach the surface.
-  const int x0 = std::max(0, (-left + scale - 1) / scale), x1 = std::min(width, (surface.w - left + scale - 1) / scale);
-  const int y0 = std::max(0, (-top + scale - 1) / scale), y1 = std::min(height, (surface.h - top + scale - 1) / scale);
+  const int x0 = left < 0 ? -left / scale : 0, x1 = std::min(width, (surface.w - left + scale - 1) / scale);
+  const int y0 = top < 0 ? -top / scale : 0, y1 = std::min(height, (surface.h - top + scale - 1) / scale);
   if (x0 >= x1 || y0 >= y1) return;
   auto* base = static_cast<uint8_t*>(surface.pixels);
   for (int y = y0; y < y1; ++y) {
