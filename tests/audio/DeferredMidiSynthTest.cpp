@@ -9,7 +9,7 @@
 
 #include "audio/DeferredMidiSynth.h"
 
-namespace {
+namespace deferred_midi_synth_test {
 
 // Logs every message with the frames it had rendered before it; sounds 1.0
 // while a note is held.
@@ -115,4 +115,4 @@ TEST_F(DeferredMidiSynth, AFailedLoadStaysSilentAndDropsEverything) {
   EXPECT_TRUE(Log.empty());
 }
 
-}  // namespace
+}  // namespace deferred_midi_synth_test

@@ -11,7 +11,7 @@
 
 #include "platform/sdl/SdlSurfaceScaler.h"
 
-namespace {
+namespace sdl_surface_scaler_test {
 
 struct TSurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -87,4 +87,4 @@ TEST(SdlSurfaceScaler, APictureReachingPastTheSurfaceIsClipped) {
     for (int x = 0; x < 5; ++x) EXPECT_TRUE(Holds(*surface, x, y, SDL_Color{0, 0, 0, 0})) << x << "," << y;
 }
 
-}  // namespace
+}  // namespace sdl_surface_scaler_test

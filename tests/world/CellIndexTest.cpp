@@ -9,7 +9,7 @@
 #include "EventFixture.h"
 #include "world/QelgShip.h"
 
-namespace {
+namespace cell_index_test {
 
 class CellIndexTest : public EventTest {
  protected:
@@ -101,4 +101,4 @@ TEST_F(CellIndexTest, ChangesOfTheEnumerationDropTheIndex) {
   EXPECT_EQ(Map.EventIdAt(7, 7), 2);
 }
 
-}  // namespace
+}  // namespace cell_index_test
