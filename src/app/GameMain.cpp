@@ -406,7 +406,7 @@ int GameMain(int argc, const char* const* argv) {
       options.AudioOut = cl.AudioOut;
       session.Platform = TPlatform::CreateHeadless(options);
     } else {
-      session.Platform = TPlatform::CreateSdl();
+      session.Platform = TPlatform::CreateSdl(cl.Present);
     }
   } catch (const std::exception& e) {
     // A malformed input script names its line; a missing display says so.

@@ -89,6 +89,22 @@ class TFieldMapListener final : public TQelgMapListener {
 
 namespace {
 
+// Keeps the map's cell index for one frame's update.
+class TCharacterIndexScope {
+ public:
+  explicit TCharacterIndexScope(TQelgMap* map) : Map(map) {
+    if (Map != nullptr) Map->IndexCharacters();
+  }
+  ~TCharacterIndexScope() {
+    if (Map != nullptr) Map->DropCharacterIndex();
+  }
+  TCharacterIndexScope(const TCharacterIndexScope&) = delete;
+  TCharacterIndexScope& operator=(const TCharacterIndexScope&) = delete;
+
+ private:
+  TQelgMap* Map;
+};
+
 // Division and remainder truncating toward zero, as the screen geometry
 // wants (both negative left of or above the origin).
 int32_t TruncDiv(int32_t a, int32_t b) { return a / b; }
@@ -170,6 +186,8 @@ void TQelFieldScene::Update() {
   // message opens with its animation.
   if (message != nullptr && message->CloseFrame > 0) message->WasOpen = false;
   ClearUpdatedFlags();
+  // The characters are found by cell while they move this frame.
+  TCharacterIndexScope cellIndex(HasQelgMap() ? &QelgMap() : nullptr);
   if (Services != nullptr) Services->ParallelCommonEvents();
   if (HasQelgMap()) {
     const TQelgMap& map = QelgMap();
@@ -255,6 +273,8 @@ void TQelFieldScene::StartAt(int32_t mapId, int32_t x, int32_t y) {
 
 void TQelFieldScene::UpdateEventsOnce() {
   ClearUpdatedFlags();
+  // The characters are found by cell while they move this frame.
+  TCharacterIndexScope cellIndex(HasQelgMap() ? &QelgMap() : nullptr);
   if (Services != nullptr) Services->ParallelCommonEvents();
   if (!HasQelgMap()) return;
   TQelgEvent& events = QelgMap().Events;
