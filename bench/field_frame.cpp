@@ -1,10 +1,19 @@
-// One field frame, update and draw, on a 500 x 500 map with 200 map events
-// walking at random around the hero, most of them on screen, on a tile
-// layer of chips and star chips. Target: under 1 ms a frame.
+// One field frame, update and draw, on a square map with map events walking
+// at random around the hero on a tile layer of chips and star chips. The
+// events crowd an area around the screen that grows with their number, so
+// that each cell holds about as many as with 200 around the screen.
+// Arguments: map side, events. Target: growing linearly with the events,
+// under 1 ms a frame with 3200.
+//
+// The same frame (500 x 500, 200 events) with the screen's effects: a tint,
+// 20 pictures (half of them turning or waving at 150 %), a strong sandstorm
+// and a playing map animation. Target: under 2 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +25,8 @@
 #include "app/FrameObserver.h"
 #include "app/GameSceneHost.h"
 #include "database/ChipSet.h"
+#include "database/DataBase.h"
+#include "database/DataBaseAccess.h"
 #include "database/EventPage.h"
 #include "database/MapEvent.h"
 #include "files/MapUnit.h"
@@ -32,13 +43,13 @@
 #include "world/QelgEvent.h"
 #include "world/QelgMap.h"
 #include "world/QelgParty.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
 #include "world/QelgSystem.h"
 #include "world/WorldAccess.h"
 
 namespace {
 
-constexpr int32_t kSize = 500;
-constexpr int32_t kEvents = 200;
 
 std::string Picture(int width, int height, uint8_t (*index)(int x, int y)) {
   image_builders::TBmpSpec spec;
@@ -71,7 +82,7 @@ class TEndlessRun : public TFrameObserver {
 
 class FieldFrame {
  public:
-  FieldFrame()
+  FieldFrame(int32_t size, int32_t events, bool effects = false)
       : Platform(THeadlessOptions{}), Loop(Run), Display(Platform, Loop), Host(Display, Loop, Input, System) {
     char pattern[] = "/tmp/kestrel-bench-field-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return;
@@ -80,6 +91,12 @@ class FieldFrame {
     std::filesystem::create_directories(Folder + "CharSet");
     std::ofstream(Folder + "ChipSet/Bench.bmp", std::ios::binary) << Picture(480, 256, ChipPixel);
     std::ofstream(Folder + "CharSet/People.bmp", std::ios::binary) << Picture(288, 256, CharPixel);
+    if (effects) {
+      std::filesystem::create_directories(Folder + "Picture");
+      std::filesystem::create_directories(Folder + "Battle");
+      std::ofstream(Folder + "Picture/Card.bmp", std::ios::binary) << Picture(64, 48, CharPixel);
+      std::ofstream(Folder + "Battle/Burst.bmp", std::ios::binary) << Picture(480, 192, ChipPixel);
+    }
     SetGameFolder(Folder);
     ClearResourceIndex();
 
@@ -96,20 +113,26 @@ class FieldFrame {
     Tileset.UpperPassage.fill(0x0F);
     Tileset.UpperPassage[3] = 0x0F | kPassStar;
     Unit.ID = 1;
-    Unit.Width = kSize;
-    Unit.Height = kSize;
-    std::vector<uint16_t> lower(static_cast<size_t>(kSize) * kSize), upper(lower.size());
+    Unit.Width = size;
+    Unit.Height = size;
+    std::vector<uint16_t> lower(static_cast<size_t>(size) * size), upper(lower.size());
     for (size_t i = 0; i < lower.size(); ++i) {
       lower[i] = static_cast<uint16_t>(5000 + Random(96));
       upper[i] = static_cast<uint16_t>(Random(4) == 0 ? 10000 + Random(6) : 10000);
     }
-    Unit.LowerLayer.Assign(kSize, kSize, std::move(lower));
-    Unit.UpperLayer.Assign(kSize, kSize, std::move(upper));
-    // Crowded on and around the screen so that they meet and are drawn.
-    for (int32_t id = 1; id <= kEvents; ++id) {
+    Unit.LowerLayer.Assign(size, size, std::move(lower));
+    Unit.UpperLayer.Assign(size, size, std::move(upper));
+    // Crowded on and around the screen so that they meet and are drawn:
+    // 22 x 17 cells around the hero for 200 events, wider for more.
+    const double spread = std::sqrt(std::max(1.0, events / 200.0));
+    const int32_t width = std::min(size, static_cast<int32_t>(22 * spread));
+    const int32_t height = std::min(size, static_cast<int32_t>(17 * spread));
+    const int32_t left = std::clamp(251 - width / 2, 0, size - width);
+    const int32_t top = std::clamp(250 - height / 2, 0, size - height);
+    for (int32_t id = 1; id <= events; ++id) {
       TQelEventItem& event = Unit.Events.GetOrCreate(id);
-      event.X = 240 + Random(22);
-      event.Y = 242 + Random(17);
+      event.X = left + Random(width);
+      event.Y = top + Random(height);
       TQelEventPageItem& page = event.Pages.Append();
       page.CharSet = "People";
       page.CharIndex = Random(8);
@@ -129,8 +152,43 @@ class FieldFrame {
     // Same map: the hero moves and the camera centres on him.
     Scene.StartAt(1, 250, 250);
     Scene.FadedIn = true;
+    if (effects) StartEffects();
+  }
+
+  void StartEffects() {
+    SetDataBase(&Db);
+    SetQelgScreen(&Screen);
+    SetQelgPicture(&Pictures);
+    TQelAnimationItem& burst = Db.Animation.GetOrCreate(1);
+    burst.FileName = "Burst";
+    for (int32_t f = 0; f < burst.FrameCount(); ++f) {
+      for (int c = 0; c < 3; ++c) {
+        TQelAnimationCellItem& cell = burst.Frames.ItemAt(f)->Cells.Append();
+        cell.ImageIndex = (f + c) % 10;
+        cell.OffsetX = 30 * c - 30;
+        cell.Zoom = 80 + 20 * c;
+        cell.Transparency = 20 * c;
+      }
+    }
+    TQelAnimationTimingItem& timing = burst.Timings.Append();
+    timing.Frame = 3;
+    timing.FlashScope = TQelAnimationTimingItem::Screen;
+    Screen.TintScreen(120, 90, 80, 80, 0);
+    Screen.SetWeather(TQelgScreen::kSandstorm, 2);
+    for (int32_t n = 1; n <= 20; ++n) {
+      const int32_t effect = n % 2 == 0 ? (n % 4 == 0 ? TQelgPictureItem::kRotation : TQelgPictureItem::kWave) : 0;
+      Pictures.Item(n)->ShowPicture("Card", 16 * n, 40 + 8 * n, n % 3 == 0, effect != 0 ? 150 : 100, n % 5 * 10, 0,
+                                    n % 2 == 1, 100, 100, 100, 100, effect, 4);
+    }
+  }
+  // Keeps the map animation playing.
+  void Animate() {
+    if (!Screen.AnimationPlaying) Screen.ShowAnimation(1, 10001, false);
   }
   ~FieldFrame() {
+    SetQelgScreen(nullptr);
+    SetQelgPicture(nullptr);
+    SetDataBase(nullptr);
     Scene.Detach();
     SetQelgMap(nullptr);
     SetSceneHost(nullptr);
@@ -177,10 +235,13 @@ class FieldFrame {
   TQelgMap Map;
   TQelgParty Hero;
   TQelFieldScene Scene;
+  TQelDataBase Db;
+  TQelgScreen Screen;
+  TQelgPicture Pictures;
 };
 
 void BM_FieldFrame(benchmark::State& state) {
-  FieldFrame field;
+  FieldFrame field(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
   if (!field.Ready()) {
     state.SkipWithError("no temporary folder");
     return;
@@ -192,6 +253,27 @@ void BM_FieldFrame(benchmark::State& state) {
   state.counters["on_screen"] = field.OnScreen();
   state.counters["walked"] = field.Positions() != before;
 }
-BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldFrame)
+    ->ArgNames({"side", "events"})
+    ->ArgsProduct({{500, 1000}, {200, 800, 3200, 6400}})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FieldFrameWithEffects(benchmark::State& state) {
+  FieldFrame field(500, 200, true);
+  if (!field.Ready()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  for (int i = 0; i < 60; ++i) {
+    field.Animate();
+    field.Frame();
+  }
+  for (auto _ : state) {
+    field.Animate();
+    field.Frame();
+  }
+  state.counters["on_screen"] = field.OnScreen();
+}
+BENCHMARK(BM_FieldFrameWithEffects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -24,6 +24,9 @@ MAP_DEPTHS = 7
 SW_CHEST_TOWN, SW_CHEST_MEADOW, SW_CHEST_CAVE, SW_LANTERN, SW_MET_ELDER, SW_CHEST_HOUSE = 1, 2, 3, 4, 5, 6
 SW_INTRO_SEEN = 7
 SW_CHEST_DEPTHS = 8
+ANIM_SPARKLE, ANIM_LANTERN = 1, 2
+HERO = 10001
+SNOW, NO_WEATHER = 2, 0
 VAR_TALKS = 1
 
 ITEM_POTION, ITEM_ETHER, ITEM_SWORD, ITEM_VEST, ITEM_LANTERN = 1, 2, 3, 4, 5
@@ -130,6 +133,25 @@ class Script:
 
     def wait(self, tenths):
         return self.add(11410, "", [tenths, 0])
+
+    def weather(self, kind, strength=1):
+        return self.add(11070, "", [kind, strength])
+
+    def show_picture(self, number, name, x, y, zoom=100, transparency=0):
+        # The long form: the lower half keeps the upper's transparency.
+        return self.add(11110, name, [number, 0, x, y, 0, zoom, transparency, 1, 100, 100, 100, 100, 0, 0,
+                                      transparency, 0])
+
+    def move_picture(self, number, x, y, zoom, transparency, tenths):
+        # Waits until the move is over.
+        return self.add(11120, "", [number, 0, x, y, 0, zoom, transparency, 0, 100, 100, 100, 100, 0, 0, tenths,
+                                    1, transparency])
+
+    def erase_picture(self, number):
+        return self.add(11130, "", [number])
+
+    def animation(self, animation, who=HERO, wait=False):
+        return self.add(11210, "", [animation, who, 1 if wait else 0, 0])
 
     def done(self):
         self.depth = 0
@@ -256,7 +278,7 @@ def npc(eid, name, x, y, charset, index, script, move=1, freq=2):
 
 
 def door(eid, x, y, target_map, tx, ty, direction):
-    s = Script().sound("Decision", 80).transfer(target_map, tx, ty, direction).done()
+    s = Script().sound("Decision", 80).weather(NO_WEATHER).transfer(target_map, tx, ty, direction).done()
     return event(eid, "Door", x, y, [page(Trigger=1, Layer=0, script=s)])
 
 
@@ -265,7 +287,7 @@ OPEN_ROUTE = [15, 13, 12]
 
 
 def chest(eid, x, y, sw, item=None, gold=0, item_name=""):
-    s = Script().sound("Item").route(10005, OPEN_ROUTE)
+    s = Script().sound("Item").route(10005, OPEN_ROUTE).animation(ANIM_SPARKLE)
     if item:
         s.gain_item(item).no_face().say("Inside the chest: " + item_name + "!")
     if gold:
@@ -407,20 +429,23 @@ def town_map():
     events.append(event(12, "Statue", 16, 2, [page(Layer=1, script=s)]))
 
     # Runs by itself once, when a new game begins: the package's movie in
-    # the middle of the screen, then the story.
+    # the middle of the screen, the story, then the title card over the town
+    # as the snow begins.
     s = Script().movie("Opening", 80, 60, 160, 120)
     s.no_face().say("Larkhollow, a quiet village at the",
                                "edge of Mirror Meadow.")
     s.say("For a hundred years its lantern kept",
           "the night creatures away.", "Three nights ago,\\| the light went out.")
     s.face("Hero", 0).say("Rowan: The elder will know more.", "Let's find him by the fountain.")
+    s.weather(SNOW).show_picture(1, "Banner", 160, 96, 60, 100).move_picture(1, 160, 96, 100, 0, 12)
+    s.wait(5).move_picture(1, 160, 84, 140, 100, 8).erase_picture(1)
     s.switch(SW_INTRO_SEEN)
     intro = page(id=1, Trigger=3, script=s.done())
     after = page(id=2, Condition={"Flags": 1, "SwitchAID": SW_INTRO_SEEN}, script=Script().done())
     events.append(event(13, "Opening", 1, 20, [intro, after]))
 
     # The south gate leads out to the meadow.
-    s = Script().transfer(MAP_MEADOW, 19, 1, 3).done()
+    s = Script().weather(NO_WEATHER).transfer(MAP_MEADOW, 19, 1, 3).done()
     events.append(event(11, "To meadow", 15, 21, [page(Trigger=1, script=s)]))
 
     return map_unit(TOWN_SET, w, h, lower, upper, events)
@@ -509,7 +534,7 @@ def inn_map():
     s = Script().face("People", 6).say("The lantern's light keeps the",
                                        "night creatures away. Without it...").done()
     priest = npc(3, "Traveller", 12, 7, "People", 6, s)
-    out = Script().sound("Decision", 80).transfer(MAP_TOWN, 6, 7, 3).done()
+    out = Script().sound("Decision", 80).weather(SNOW).transfer(MAP_TOWN, 6, 7, 3).done()
     exit_ = event(4, "Exit", 7, 10, [page(Trigger=1, script=out)])
     events = [keeper, priest, exit_]
     lower, upper, w, h = room(INN_ROWS, events)
@@ -534,7 +559,7 @@ def store_map():
     s = Script().face("People", 3).say("I sell what the road demands.", "Potions and a good blade.")
     s.add(10720, "", [0, 0, 0, 0, ITEM_POTION, ITEM_ETHER, ITEM_SWORD, ITEM_VEST])
     merchant = event(1, "Merchant", 3, 4, [page(CharSet="People", CharIndex=3, Layer=1, script=s.done())])
-    out = Script().sound("Decision", 80).transfer(MAP_TOWN, 7, 17, 3).done()
+    out = Script().sound("Decision", 80).weather(SNOW).transfer(MAP_TOWN, 7, 17, 3).done()
     exit_ = event(2, "Exit", 5, 9, [page(Trigger=1, script=out)])
     events = [merchant, exit_]
     lower, upper, w, h = room(STORE_ROWS, events)
@@ -547,7 +572,7 @@ def house_map():
                                        "would have wanted it used.").done()
     owner = npc(1, "Collector", 6, 5, "People", 3, s)
     box = chest(2, 8, 4, SW_CHEST_HOUSE, item=ITEM_ETHER, item_name="an Ether")
-    out = Script().sound("Decision", 80).transfer(MAP_TOWN, 26, 7, 3).done()
+    out = Script().sound("Decision", 80).weather(SNOW).transfer(MAP_TOWN, 26, 7, 3).done()
     exit_ = event(3, "Exit", 5, 9, [page(Trigger=1, script=out)])
     events = [owner, box, exit_]
     lower, upper, w, h = room(HOUSE_ROWS, events)
@@ -622,7 +647,7 @@ MEADOW_ROWS = [
 def meadow_map():
     lower, upper, w, h = parse(MEADOW_ROWS, FIELD_LEGEND)
     events = []
-    s = Script().transfer(MAP_TOWN, 15, 20, 1).done()
+    s = Script().weather(SNOW).transfer(MAP_TOWN, 15, 20, 1).done()
     events.append(event(1, "To town", 18, 0, [page(Trigger=1, script=s)]))
     events.append(event(2, "To town", 19, 0, [page(Trigger=1, script=s)]))
     s = Script().sound("Decision", 80).transfer(MAP_CAVE, 9, 13, 1).done()
@@ -679,7 +704,8 @@ def cave_map():
     events.append(event(2, "Exit", 10, 14, [page(Trigger=1, script=s)]))
     events.append(chest(3, 4, 3, SW_CHEST_CAVE, item=ITEM_SWORD, item_name="a Copper Sword"))
     s = Script().sound("Item").gain_item(ITEM_LANTERN).switch(SW_LANTERN)
-    s.add(11040, "", [31, 31, 20, 31, 10, 1, 0]).no_face().say("You lift the old lantern. Its wick",
+    # The light bursts on the hero, then the whole cave glows and fades.
+    s.animation(ANIM_LANTERN, wait=True).add(11040, "", [31, 31, 20, 31, 10, 1, 0]).no_face().say("You lift the old lantern. Its wick",
                                                                 "catches at once and glows warm gold!")
     lit = page(id=1, CharSet="Object", CharIndex=7, AnimationType=1, Layer=1, script=s.done())
     gone = page(id=2, Condition={"Flags": 1, "SwitchAID": SW_LANTERN}, script=Script().done())
@@ -777,6 +803,27 @@ def curves(hp, sp, atk, dfn, spi, agi):
     for base, step in (hp, sp, atk, dfn, spi, agi):
         out += [min(9999 if len(out) < 198 else 999, base + step * (lv - 1)) for lv in range(1, 100)]
     return out
+
+
+def animations():
+    # Frames of the run-time package's effect sheet: row 4 sparkles, row 1 a
+    # golden burst.
+    def frames(first, count, zoom_from, zoom_to, fade_from):
+        out = []
+        for f in range(count):
+            t = f / max(1, count - 1)
+            out.append({"$id": f + 1, "Cells": [{"$id": 1, "ImageIndex": first + f * 5 // count,
+                                                  "Zoom": round(zoom_from + (zoom_to - zoom_from) * t),
+                                                  "Transparency": round(fade_from * t) if f >= count // 2 else 0}]})
+        return out
+    return [
+        {"$id": ANIM_SPARKLE, "Name": "Sparkle", "FileName": "Effects", "Position": 1,
+         "Frames": frames(20, 16, 80, 110, 60)},
+        {"$id": ANIM_LANTERN, "Name": "Lantern light", "FileName": "Effects", "Position": 1,
+         "Frames": frames(5, 12, 70, 150, 80),
+         "Timings": [{"$id": 1, "Frame": 3, "FlashScope": 2, "FlashRed": 31, "FlashGreen": 26, "FlashBlue": 10,
+                      "FlashLevel": 12}]},
+    ]
 
 
 def database(rtp):
@@ -928,6 +975,7 @@ def database(rtp):
         "Switches": [{"$id": n, "Name": s} for n, s in enumerate(switches, 1)],
         "Variables": [{"$id": 1, "Name": "Talks with the elder"}],
         "CommonEvents": common,
+        "Animations": animations(),
     }
 
 

@@ -9,6 +9,9 @@
 
 #include "files/MapTree.h"
 #include "files/SaveData.h"
+#include "graphics/VesperBoard.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
 
 namespace {
 
@@ -50,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TCatalog<TFuzzEntry> heroes;
   save.Register(101, system);
   save.Register(108, heroes);
+  TQelgScreen screen;
+  TQelgPicture pictures;
+  save.Register(102, screen);
+  save.Register(103, pictures);
   struct TFixedClock final : TQelgSaveClock {
     double Now() override { return 1.0; }
   } clock;
@@ -65,6 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::vector<uint8_t> bytes = save.SaveBytes();
+  // The loaded effects and pictures run and draw as in a game (pictures
+  // without images: no files here).
+  TVesperBoard board(320, 240);
+  for (int frame = 0; frame < 3; ++frame) {
+    screen.Update();
+    pictures.UpdateAll();
+    screen.DrawWeather(board);
+    screen.DrawAnimation(board);
+    pictures.DrawAll(board, screen);
+  }
   save.LoadBytes(bytes);
   if (save.SaveBytes() != bytes) std::abort();
   return 0;

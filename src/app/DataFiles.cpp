@@ -19,6 +19,8 @@
 #include "world/QelgPanorama.h"
 #include "world/QelgParty.h"
 #include "world/QelgShip.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
 #include "world/QelgSystem.h"
 #include "world/QelgTeleport.h"
 
@@ -110,8 +112,12 @@ const TSlotTable& SaveSlots() {
     static const TQelgPlayer heroes;
     static const TQelgMap map;
     static const TQelgPanorama panorama;
+    static const TQelgScreen screen;
+    static const TQelgPicture pictures;
     record(100, TQelgSaveHeader().Binding());
     record(101, system.Binding());
+    record(102, screen.Binding());
+    list(103, pictures.ElementBinding());
     list(108, heroes.ElementBinding());
     record(109, party.Binding());
     record(111, map.Binding());

@@ -47,6 +47,8 @@
 #include "world/QelgTeleport.h"
 #include "world/ScreenEffects.h"
 #include "world/QelgPanorama.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
 #include "world/QelgSystem.h"
 #include "world/QelgSystemServices.h"
 #include "world/WorldAccess.h"
@@ -137,7 +139,7 @@ void WireHero(TGameSession& session) {
   // Party and timer changes choose the event pages again.
   SetBattlersWorld(&services.BattlersWorld);
   session.Hero->AttachServices(&services.PartyServices);
-  SetScreenEffects(&services.Unprovided.ScreenEffects);
+  SetScreenEffects(&services.ScreenEffects);
 }
 
 // What the windows read of the party and the hero.
@@ -212,6 +214,14 @@ void CreateGameObjects(TGameSession& session) {
   SetQelgMap(session.WorldMap.get());
   session.SaveData->Register(111, *session.WorldMap);
   session.SaveData->Register(112, *session.Panorama);
+  // The screen effects (102) and the pictures (103); the map's scrolling
+  // moves them and the save listeners rebuild them after a load.
+  session.Screen = std::make_unique<TQelgScreen>();
+  SetQelgScreen(session.Screen.get());
+  session.Pictures = std::make_unique<TQelgPicture>();
+  SetQelgPicture(session.Pictures.get());
+  session.SaveData->Register(102, *session.Screen);
+  session.SaveData->Register(103, *session.Pictures);
   // The hero records (108) and the party (109), which also fills the save
   // header and takes its faces through the system services.
   session.Heroes = std::make_unique<TQelgPlayer>();
@@ -224,7 +234,7 @@ void CreateGameObjects(TGameSession& session) {
   session.SaveData->Register(108, *session.Heroes);
   session.SaveData->Register(109, *session.Party);
   session.SaveData->AttachWorld(&session.Services->SaveWorld);
-  session.SaveData->AttachListeners(&session.Services->Unprovided.SaveListeners);
+  session.SaveData->AttachListeners(&session.Services->SaveListeners);
   session.SaveData->AttachClock(&session.Services->SaveClock);
   // The main interpreter (113) and the common events' interpreters (114).
   // Parallel map events run the interpreter of the script floor.
@@ -275,7 +285,6 @@ void CreateGameObjects(TGameSession& session) {
   // message window, the timers and the main interpreter it reaches itself.
   // A battle started on the map goes to the battle scene.
   session.Scenes->Field.AttachServices(&session.Services->FieldServices);
-  session.Scenes->Field.AttachEventPass(&session.Services->Unprovided.EventPass);
   session.Scenes->Field.AttachBattle(&session.Scenes->Battle);
   session.Scenes->Title.AttachNewGame(&session.Services->NewGame);
   // The title starts games and opens the load screen; both fade the field in.
@@ -350,6 +359,8 @@ TGameSession::~TGameSession() {
   SetQelgCommonEvents(nullptr);
   SetQelgMap(nullptr);
   SetQelgPanorama(nullptr);
+  SetQelgScreen(nullptr);
+  SetQelgPicture(nullptr);
   SetQelgParty(nullptr);
   SetLeaderSprite(nullptr);
   SetPopupRenderer(nullptr);
@@ -401,7 +412,7 @@ int GameMain(int argc, const char* const* argv) {
       options.AudioOut = cl.AudioOut;
       session.Platform = TPlatform::CreateHeadless(options);
     } else {
-      session.Platform = TPlatform::CreateSdl();
+      session.Platform = TPlatform::CreateSdl(cl.Present);
     }
   } catch (const std::exception& e) {
     // A malformed input script names its line; a missing display says so.

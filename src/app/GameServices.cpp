@@ -23,6 +23,8 @@
 #include "windows/WindowsAccess.h"
 #include "world/MapGenerator.h"
 #include "world/QelgMap.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
 #include "world/QelgShip.h"
 #include "world/QelgSystem.h"
 #include "world/QelgSystemServices.h"
@@ -213,6 +215,44 @@ void TGameLayerGenerator::GenerateLayers(TQelMap& unit) {
                            TQelMapGenerator::VehicleStarts(QelMapTree().StartPositions(), unit.ID));
 }
 
+// --- Screen effects.
+
+void TGameScreenEffects::Flash(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) {
+  if (Session.Screen) Session.Screen->StartFlash(red, green, blue, strength, frames, TQelgScreen::kFlashOnce);
+}
+
+// The camera moves one way, the map on screen the other.
+void TGameScreenEffects::Scrolled(int32_t dx, int32_t dy) {
+  if (!Session.Screen || !Session.Pictures) return;
+  if (dx != 0) {
+    Session.Screen->ShiftWrapX(-dx);
+    Session.Pictures->ShiftX(-dx);
+  }
+  if (dy != 0) {
+    Session.Screen->ShiftWrapY(-dy);
+    Session.Pictures->ShiftY(-dy);
+  }
+}
+
+// Nothing of the screen's effects on the old map goes along.
+void TGameScreenEffects::MapChanged() {
+  if (Session.Screen) {
+    Session.Screen->StartFlash(0, 0, 0, 0, 0, TQelgScreen::kFlashOnce);
+    Session.Screen->StopAnimation();
+  }
+  if (Session.Pictures) Session.Pictures->EraseAll();
+}
+
+void TGameSaveListeners::ResetExtra() { Battle.ResetExtra(); }
+
+void TGameSaveListeners::ChunkLoaded(uint32_t chunkId) { Battle.ChunkLoaded(chunkId); }
+
+void TGameSaveListeners::LoadFinished() {
+  Battle.LoadFinished();
+  if (Session.Screen) Session.Screen->AfterLoad();
+  if (Session.Pictures) Session.Pictures->ReloadImages();
+}
+
 // --- The services.
 
 TGameServices::TGameServices(TGameSession& session)
@@ -223,7 +263,9 @@ TGameServices::TGameServices(TGameSession& session)
       SaveWorld(session),
       NewGame(session),
       LayerGenerator(session),
+      ScreenEffects(session),
       SceneCalls(session, Unprovided.SceneCalls),
+      SaveListeners(session, Unprovided.SaveListeners),
       Session(session) {}
 
 void TGameServices::CheckRegistered() const {
@@ -247,7 +289,6 @@ void TGameServices::CheckRegistered() const {
       {"map listener", s.WorldMap && s.WorldMap->MapListener() != nullptr},
       {"map layer generator", s.WorldMap && s.WorldMap->LayerGenerator() != nullptr},
       {"field's services", s.Scenes && s.Scenes->Field.SceneServices() != nullptr},
-      {"field's event pass", s.Scenes && s.Scenes->Field.TransferEventPass() != nullptr},
       {"title's new game", s.Scenes && s.Scenes->Title.NewGameStarter() != nullptr},
       {"save world", s.SaveData && s.SaveData->SaveWorld() != nullptr},
       {"save listeners", s.SaveData && s.SaveData->SaveListeners() != nullptr},

@@ -18,6 +18,7 @@
 #include "world/CharacterWorld.h"
 #include "world/MapLayerGenerator.h"
 #include "world/QelgParty.h"
+#include "world/ScreenEffects.h"
 
 struct TGameSession;
 
@@ -151,6 +152,34 @@ class TGameLayerGenerator final : public TQelgMapLayerGenerator {
   TGameSession& Session;
 };
 
+// The session's screen effects and pictures, for the hero's terrain flash,
+// the map's scrolling and a transfer to another map.
+class TGameScreenEffects final : public TQelgScreenEffects {
+ public:
+  explicit TGameScreenEffects(TGameSession& session) : Session(session) {}
+  void Flash(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) override;
+  void Scrolled(int32_t dx, int32_t dy) override;
+  void MapChanged() override;
+
+ private:
+  TGameSession& Session;
+};
+
+// After a load the pictures load their images and a playing map animation
+// its picture; the battle state around resets and loads is still the
+// stand-in's, which hears every call first.
+class TGameSaveListeners final : public TQelgSaveListeners {
+ public:
+  TGameSaveListeners(TGameSession& session, TQelgSaveListeners& battle) : Session(session), Battle(battle) {}
+  void ResetExtra() override;
+  void ChunkLoaded(uint32_t chunkId) override;
+  void LoadFinished() override;
+
+ private:
+  TGameSession& Session;
+  TQelgSaveListeners& Battle;
+};
+
 class TGameServices {
  public:
   explicit TGameServices(TGameSession& session);
@@ -173,8 +202,10 @@ class TGameServices {
   TQelgLocalClock SaveClock;
   TGameNewGame NewGame;
   TGameLayerGenerator LayerGenerator;
+  TGameScreenEffects ScreenEffects;
   TUnprovidedServices Unprovided;
   TGameSceneCalls SceneCalls;
+  TGameSaveListeners SaveListeners;
 
  private:
   TGameSession& Session;

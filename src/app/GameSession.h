@@ -18,6 +18,8 @@ class TQelgSystem;
 class TQelgSystemFacade;
 class TQelgMap;
 class TQelgPanorama;
+class TQelgScreen;
+class TQelgPicture;
 class TQelgPlayer;
 class TQelgPartyInfo;
 class TQelgParty;
@@ -54,6 +56,8 @@ struct TGameSession {
   // World state beside the system state: its services, the map, the panorama.
   std::unique_ptr<TQelgSystemFacade> SystemServices;
   std::unique_ptr<TQelgPanorama> Panorama;
+  std::unique_ptr<TQelgScreen> Screen;
+  std::unique_ptr<TQelgPicture> Pictures;
   std::unique_ptr<TQelgMap> WorldMap;
   // The hero records and the party.
   std::unique_ptr<TQelgPlayer> Heroes;

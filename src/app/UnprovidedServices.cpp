@@ -1,8 +1,7 @@
 #include "app/UnprovidedServices.h"
 
 std::vector<std::string> TUnprovidedServices::Missing() {
-  return {TUnprovidedScreenEffects::kMissing,
-          TUnprovidedPopupRenderer::kMissing, TUnprovidedLeaderSprite::kMissing,
-          TUnprovidedEventPass::kMissing,     TUnprovidedSceneCalls::kMissing,
-          TUnprovidedSaveListeners::kMissing, TUnprovidedHeroScreenPosition::kMissing};
+  return {TUnprovidedPopupRenderer::kMissing, TUnprovidedLeaderSprite::kMissing,
+          TUnprovidedSceneCalls::kMissing, TUnprovidedSaveListeners::kMissing,
+          TUnprovidedHeroScreenPosition::kMissing};
 }

@@ -12,19 +12,8 @@
 
 #include "battlers/BattlersAccess.h"
 #include "files/SaveData.h"
-#include "scenes/FieldScene.h"
 #include "script/ScriptScenes.h"
 #include "shell/SceneHost.h"
-#include "world/ScreenEffects.h"
-
-// The screen flash, the pictures and the map's battle animation.
-class TUnprovidedScreenEffects final : public TQelgScreenEffects {
- public:
-  static constexpr const char* kMissing = "screen effects and pictures";
-  void Flash(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-  void Scrolled(int32_t, int32_t) override {}
-  void MapChanged() override {}
-};
 
 // Battle popups (damage figures, "Miss") drawn in the battle font.
 class TUnprovidedPopupRenderer final : public TQelgPopupRenderer {
@@ -41,13 +30,6 @@ class TUnprovidedLeaderSprite final : public TQelgLeaderSprite {
   void LeaderChanged() override {}
 };
 
-// The map events' own pass inside a transfer.
-class TUnprovidedEventPass final : public TFieldEventPass {
- public:
-  static constexpr const char* kMissing = "map event pass inside a transfer";
-  void UpdateMapEvents() override {}
-};
-
 // The shop and name-entry scenes are stand-ins: the commands that call them
 // go on as after leaving at once. The save/load scene is the application's
 // (TGameSceneCalls), which hands the other two to this one.
@@ -61,10 +43,10 @@ class TUnprovidedSceneCalls final : public TQelgSceneCalls {
 };
 
 // The world state that a reset or a load must rebuild beside the saved
-// objects: the battle monsters, the battle interpreter, the pictures.
+// objects: the battle monsters and the battle interpreter.
 class TUnprovidedSaveListeners final : public TQelgSaveListeners {
  public:
-  static constexpr const char* kMissing = "battle state and pictures around resets and loads";
+  static constexpr const char* kMissing = "battle state around resets and loads";
   void ResetExtra() override {}
   void ChunkLoaded(uint32_t) override {}
   void LoadFinished() override {}
@@ -79,10 +61,8 @@ class TUnprovidedHeroScreenPosition final : public THeroScreenPosition {
 
 // The stand-ins the player registers, each once.
 struct TUnprovidedServices {
-  TUnprovidedScreenEffects ScreenEffects;
   TUnprovidedPopupRenderer Popups;
   TUnprovidedLeaderSprite Leader;
-  TUnprovidedEventPass EventPass;
   TUnprovidedSceneCalls SceneCalls;
   TUnprovidedSaveListeners SaveListeners;
   TUnprovidedHeroScreenPosition HeroPosition;

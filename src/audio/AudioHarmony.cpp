@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "audio/AudioFile.h"
+#include "audio/DeferredMidiSynth.h"
 #include "platform/Platform.h"
+#include "platform/WorkerThreads.h"
 
 TAudioHarmony::TAudioHarmony(TPlatformAudioDevice* device, std::string soundFont)
     : Device(device), SoundFont(std::move(soundFont)) {
@@ -43,7 +45,18 @@ bool TAudioHarmony::InitMidi() {
     return false;
   }
   try {
-    MidiPlayer = std::make_unique<TMidiPlayer>(*AudioMixer, CreateSoftSynth(font, AudioMixer->SampleRate()));
+    if (!Device->OutputHeard()) {
+      // Songs still run (scripts see their positions), but nothing is synthesised.
+      MidiPlayer = std::make_unique<TMidiPlayer>(*AudioMixer, CreateUnheardSynth());
+      return true;
+    }
+    // The soundfont loads on a thread of its own; a device rendering on
+    // demand waits for it at the first note, a real-time one never does.
+    KeepLibraryThreadsSingle();  // the environment is written here, on the main thread
+    const int rate = AudioMixer->SampleRate();
+    auto synth = std::make_unique<TDeferredMidiSynth>([font, rate] { return CreateSoftSynth(font, rate); },
+                                                      !Device->RendersInRealTime());
+    MidiPlayer = std::make_unique<TMidiPlayer>(*AudioMixer, std::move(synth));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrel: MIDI music is off: %s\n", e.what());
     return false;

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <vector>
 
 #include "audio/MidiFile.h"
 #include "audio/MidiSynth.h"
 #include "platform/FileSystem.h"
+#include "platform/WorkerThreads.h"
 
 #if __has_include(<fluidsynth.h>)
 #include <fluidsynth.h>
@@ -27,6 +29,8 @@ void QuietLog(int, const char*, void*) {}
 class TFluidMidiSynth : public TMidiSynth {
  public:
   TFluidMidiSynth(const std::string& soundFont, int sampleRate) {
+    // One thread synthesises: the library's worker team would only spin.
+    KeepLibraryThreadsSingle();
     // Only errors from the library reach standard error.
     fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);
     fluid_set_log_function(FLUID_INFO, QuietLog, nullptr);
@@ -72,6 +76,11 @@ class TFluidMidiSynth : public TMidiSynth {
   }
 
   void Render(float* out, int frames) override {
+    if (!RenderThreadReady) {
+      // The audio thread is not the one that loaded the soundfont.
+      KeepLibraryThreadsSingle();
+      RenderThreadReady = true;
+    }
     fluid_synth_write_float(Synth.get(), frames, out, 0, 2, out, 1, 2);
   }
 
@@ -80,6 +89,7 @@ class TFluidMidiSynth : public TMidiSynth {
  private:
   std::unique_ptr<fluid_settings_t, TSettingsDeleter> Settings;
   std::unique_ptr<fluid_synth_t, TSynthDeleter> Synth;
+  bool RenderThreadReady = false;
 };
 
 #endif
@@ -88,13 +98,27 @@ class TFluidMidiSynth : public TMidiSynth {
 
 std::string FindSoundFont(const std::string& requested) {
   if (FileExists(requested)) return requested;
-  // The system's chosen General MIDI font first (a link kept by the package
-  // alternatives), then the packaged fonts themselves.
-  for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-                           "/usr/share/sounds/sf2/TimGM6mb.sf2"})
+  // The small font first: it loads in a few milliseconds, where the large
+  // one costs a fifth of a second and well over a hundred megabytes; then
+  // the system's chosen General MIDI font (a link kept by the package
+  // alternatives), then the large packaged font itself.
+  for (const char* path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+                           "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
     if (FileExists(path)) return path;
   return {};
 }
+
+namespace {
+class TUnheardSynth : public TMidiSynth {
+ public:
+  void ShortMessage(uint32_t) override {}
+  void SysEx(const uint8_t*, size_t) override {}
+  void Render(float* out, int frames) override { std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f); }
+  int ActiveVoices() const override { return 0; }
+};
+}  // namespace
+
+std::unique_ptr<TMidiSynth> CreateUnheardSynth() { return std::make_unique<TUnheardSynth>(); }
 
 std::unique_ptr<TMidiSynth> CreateSoftSynth(const std::string& soundFont, int sampleRate) {
 #ifdef KESTREL_HAVE_FLUIDSYNTH

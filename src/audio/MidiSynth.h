@@ -21,9 +21,13 @@ class TMidiSynth {
 };
 
 // The General MIDI soundfont to use: the given path when it exists, else the
-// preferred system soundfont, else the small default one; empty when none.
+// small default one, else the system's chosen one; empty when none.
 std::string FindSoundFont(const std::string& requested);
 
 // Software synthesiser at the given rate with the soundfont loaded; raises
 // EMidiError when it cannot be made.
 std::unique_ptr<TMidiSynth> CreateSoftSynth(const std::string& soundFont, int sampleRate);
+
+// A synthesiser for output nobody hears: it takes every message and renders
+// silence, so the song runs on (position, loops) without synthesis.
+std::unique_ptr<TMidiSynth> CreateUnheardSynth();

@@ -10,6 +10,7 @@
 #include "database/DataBaseAccess.h"
 #include "graphics/VesperMath.h"
 #include "shell/Singletons.h"
+#include "world/QelgScreen.h"
 #include "world/QelgSystem.h"
 
 namespace {
@@ -495,11 +496,7 @@ void TQelgUnitItem::UpdateEffects() {
     ShakeOffsetY = 0;
     return;
   }
-  const int64_t phase = (int64_t{ShakeSpeed} + 2) * ShakeFrames * 4;
-  const double wave = VesperSin(static_cast<uint8_t>(phase & 0xFF)) * (2.0 * ShakeStrength + 1.0);
-  const int64_t c = static_cast<int64_t>(std::trunc(wave));
-  const int64_t e = int64_t{ShakeStrength} * ShakeSpeed / 4 + 1;
-  ShakeOffsetX = static_cast<int32_t>(std::max(int64_t{ShakeOffsetX} - e, std::min(int64_t{ShakeOffsetX} + e, c)));
+  ShakeOffsetX = TQelgScreen::NextShakeOffset(ShakeOffsetX, ShakeStrength, ShakeSpeed, ShakeFrames);
   ShakeOffsetY = 0;
   --ShakeFrames;
 }

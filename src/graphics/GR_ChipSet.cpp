@@ -271,6 +271,10 @@ void TQelChipSetGraphic::SyncColors(const TVesperBoard& board) {
     FSheet.Brightness = board.Brightness;
     FSheet.UpdateColors();
   }
+  // The stamp tells when the table was rebuilt; only then are the tables
+  // compared (a rebuild often gives the same colours again).
+  if (FSheet.ColorStamp == FCopyStamp) return;
+  FCopyStamp = FSheet.ColorStamp;
   if (FSheet.ColorTable != FCopyTable) {
     FCopyTable = FSheet.ColorTable;
     FBlockReady.fill(false);

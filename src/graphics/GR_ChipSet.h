@@ -130,6 +130,7 @@ class TQelChipSetGraphic {
   // blocks of it are up to date.
   TVesperBoard FCopy;
   std::array<uint16_t, 256> FCopyTable{};
+  uint64_t FCopyStamp = 0;  // the sheet's ColorStamp FCopyTable was checked against
   std::array<bool, kBlocksX * (kSheetHeight / 16)> FBlockReady{};
   // Per sheet pixel: 0xFFFF where the index is not 0.
   std::vector<uint16_t> FMask;

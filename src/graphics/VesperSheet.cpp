@@ -1,6 +1,7 @@
 #include "graphics/VesperSheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,11 @@ int Scale(int channel, int max, int percent) {
   if (percent > 100) return channel + (max - channel) * (percent - 100) / 100;
   if (percent < 100) return channel * percent / 100;
   return channel;
+}
+
+uint64_t NewColorStamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
 }
 
 }  // namespace
@@ -38,6 +44,7 @@ void TVesperSheet::Clear() {
   std::fill(FPixels.begin(), FPixels.end(), uint8_t{0});
   Palette.fill({});
   ColorTable.fill(0);
+  ColorStamp = NewColorStamp();
 }
 
 void TVesperSheet::FreePixels() {
@@ -94,6 +101,7 @@ void TVesperSheet::UpdateColors() {
     ColorTable[i] = static_cast<uint16_t>(static_cast<unsigned>(r) * 2048u +
                                           static_cast<unsigned>(g) * 32u + static_cast<unsigned>(b));
   }
+  ColorStamp = NewColorStamp();
 }
 
 void TVesperSheet::RotateHue(int degrees) {

@@ -81,6 +81,9 @@ class TVesperSheet {
 
   std::array<TVesperPaletteEntry, 256> Palette{};
   std::array<uint16_t, 256> ColorTable{};
+  // Renewed whenever ColorTable is rebuilt or cleared: two sheets with the
+  // same stamp hold the same table, so a copy of it needs no comparing.
+  uint64_t ColorStamp = 0;
   bool Transparent = false;   // index 0 is never drawn
   int Opacity = 255;          // 255 opaque; below, every drawn pixel is blended
   bool AutoSize = false;      // loading resizes the sheet to the picture

@@ -91,6 +91,13 @@ class TPlatformAudioDevice {
   virtual bool Open(TRender render) = 0;
   virtual void Close() = 0;
   virtual int SampleRate() const = 0;
+  // True when Render is called by the clock of a sound card, which must not
+  // be kept waiting; false when the output is rendered on demand and must
+  // not depend on how fast anything else is.
+  virtual bool RendersInRealTime() const { return false; }
+  // False when nobody hears or keeps the output (a headless run without an
+  // audio file): sources may then skip work whose only result is sound.
+  virtual bool OutputHeard() const { return true; }
 };
 
 // Per-user settings in place of the registry: "Section/Key" = value.
@@ -115,11 +122,17 @@ struct THeadlessOptions {
   std::string AudioOut;     // --audio-out file, empty for none
 };
 
+// How the desktop window shows the board: SDL's accelerated renderer, or the
+// program's own integer scaling into the window surface (one thread, no
+// software OpenGL); automatic takes the renderer only on real graphics
+// hardware.
+enum class EPresenter : uint8_t { Automatic, Surface, Gpu };
+
 class TPlatform {
  public:
   virtual ~TPlatform() = default;
 
-  static std::unique_ptr<TPlatform> CreateSdl();
+  static std::unique_ptr<TPlatform> CreateSdl(EPresenter presenter = EPresenter::Automatic);
   // Raises std::runtime_error naming the line when the input script is malformed.
   static std::unique_ptr<TPlatform> CreateHeadless(const THeadlessOptions& options);
 

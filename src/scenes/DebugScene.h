@@ -1,5 +1,5 @@
-// The test-play debug screen. Not built yet: the scene shows a black screen and
-// does nothing in its update.
+// The test-play debug screen. Not built yet: the scene returns to the map
+// when F9 is released.
 #pragma once
 
 #include "shell/QelScene.h"

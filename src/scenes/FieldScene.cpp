@@ -26,6 +26,8 @@
 #include "world/QelgMap.h"
 #include "world/QelgMapCharacter.h"
 #include "world/QelgPanorama.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
 #include "world/QelgParty.h"
 #include "world/QelgSystem.h"
 #include "world/ScreenEffects.h"
@@ -42,6 +44,12 @@ class TFieldCharacterWorld final : public TQelgCharacterWorld {
   TVesperBoard* Board() override { return HasVesperDraw() ? &VesperDraw().Board() : nullptr; }
   TQelCharSetGraphic* CharSets() override { return &Scene.CharSets(); }
   TQelChipSetGraphic* ChipSet() override { return &Scene.ChipSet(); }
+  // The screen's shake moves every character; its tint and flash colour them.
+  int32_t ShakeX() override { return HasQelgScreen() ? QelgScreen().ShakeX : 0; }
+  int32_t ShakeY() override { return HasQelgScreen() ? QelgScreen().ShakeY : 0; }
+  void ApplyScreenTint(TVesperSheet& sheet) override {
+    if (HasQelgScreen()) QelgScreen().ApplyTint(sheet);
+  }
 
  private:
   TQelFieldScene& Scene;
@@ -80,6 +88,22 @@ class TFieldMapListener final : public TQelgMapListener {
 };
 
 namespace {
+
+// Keeps the map's cell index for one frame's update.
+class TCharacterIndexScope {
+ public:
+  explicit TCharacterIndexScope(TQelgMap* map) : Map(map) {
+    if (Map != nullptr) Map->IndexCharacters();
+  }
+  ~TCharacterIndexScope() {
+    if (Map != nullptr) Map->DropCharacterIndex();
+  }
+  TCharacterIndexScope(const TCharacterIndexScope&) = delete;
+  TCharacterIndexScope& operator=(const TCharacterIndexScope&) = delete;
+
+ private:
+  TQelgMap* Map;
+};
 
 // Division and remainder truncating toward zero, as the screen geometry
 // wants (both negative left of or above the origin).
@@ -162,6 +186,8 @@ void TQelFieldScene::Update() {
   // message opens with its animation.
   if (message != nullptr && message->CloseFrame > 0) message->WasOpen = false;
   ClearUpdatedFlags();
+  // The characters are found by cell while they move this frame.
+  TCharacterIndexScope cellIndex(HasQelgMap() ? &QelgMap() : nullptr);
   if (Services != nullptr) Services->ParallelCommonEvents();
   if (HasQelgMap()) {
     const TQelgMap& map = QelgMap();
@@ -171,7 +197,8 @@ void TQelFieldScene::Update() {
   }
   if (message != nullptr) message->Update();
   if (HasQelgPartyInfo()) QelgPartyInfo().TickTimers();
-  // Gap: screen effects and pictures, once they exist.
+  if (HasQelgScreen()) QelgScreen().Update();
+  if (HasQelgPicture()) QelgPicture().UpdateAll();
   if (HasQelgScripter()) QelgScripter().Update();
   if (HasQelgPanorama() && HasQelgMap() && QelgMap().MapUnit() != nullptr) QelgPanorama().UpdateAuto();
   ExecuteTransfer();
@@ -246,8 +273,12 @@ void TQelFieldScene::StartAt(int32_t mapId, int32_t x, int32_t y) {
 
 void TQelFieldScene::UpdateEventsOnce() {
   ClearUpdatedFlags();
+  // The characters are found by cell while they move this frame.
+  TCharacterIndexScope cellIndex(HasQelgMap() ? &QelgMap() : nullptr);
   if (Services != nullptr) Services->ParallelCommonEvents();
-  if (EventPass != nullptr) EventPass->UpdateMapEvents();
+  if (!HasQelgMap()) return;
+  TQelgEvent& events = QelgMap().Events;
+  for (TQelgEventItem& event : events) event.Update();
 }
 
 void TQelFieldScene::CloseMessage() {
@@ -352,18 +383,26 @@ void TQelFieldScene::Draw() {
   board.Clear();
   if (!HasQelgMap() || QelgMap().MapUnit() == nullptr) return;
   const TQelgMap& map = QelgMap();
-  const int32_t shakeX = World ? World->ShakeX() : 0;
-  const int32_t shakeY = World ? World->ShakeY() : 0;
-  const int32_t x = map.ScrollX - 16 * shakeX;
-  const int32_t y = map.ScrollY - 16 * shakeY;
+  ShakeX = World ? World->ShakeX() : 0;
+  ShakeY = World ? World->ShakeY() : 0;
+  const int32_t x = map.ScrollX - 16 * ShakeX;
+  const int32_t y = map.ScrollY - 16 * ShakeY;
   FirstX = TruncDiv(x, TQelgMap::kCellUnits);
   FirstY = TruncDiv(y, TQelgMap::kCellUnits);
   OffsetX = TruncMod(TruncDiv(x, 16), 16);
   OffsetY = TruncMod(TruncDiv(y, 16), 16);
-  // Gap: the screen tint and flash on the tileset's and panorama's colours.
+  TQelgScreen* screen = HasQelgScreen() ? &QelgScreen() : nullptr;
+  if (screen != nullptr) {
+    screen->ApplyTint(Chips.Sheet());
+    if (HasQelgPanorama()) screen->ApplyTint(QelgPanorama().Sheet);
+  }
   DrawTiles(false);
   DrawCharacters();
-  // Gap: weather, pictures, the map's battle animation.
+  if (screen != nullptr) {
+    screen->DrawWeather(board);
+    if (HasQelgPicture()) QelgPicture().DrawAll(board, *screen);
+    screen->DrawAnimation(board);
+  }
   if (HasQelMessageWindow()) QelMessageWindow().Draw(board);
   DrawTimers(board);
   if (HasDataBase() && DataBase().System.ShowFrame != 0 && HasQelSystemGraphic())
@@ -405,7 +444,7 @@ void TQelFieldScene::DrawTiles(bool starPass) {
         LowerStar[k] = lower >= 0 && (map.LowerFlags(lower) & kPassStar) != 0;
         UpperStar[k] = upper >= 0 && (map.UpperFlags(upper) & kPassStar) != 0;
         if (panorama && (lower < 0 || !haveTiles || !Chips.TileIsSolid(lower)))
-          QelgPanorama().DrawCell(board, sx, sy, 0, 0);
+          QelgPanorama().DrawCell(board, sx, sy, ShakeY, ShakeX);
         if (!haveTiles) continue;
         if (lower >= 0 && !LowerStar[k]) Chips.DrawTile(board, sx, sy, 16, lower, counter);
         if (upper >= 0 && !UpperStar[k]) Chips.DrawTile(board, sx, sy, 16, upper, counter);

@@ -34,14 +34,6 @@ class TFieldSceneServices {
   virtual void MapChanged() = 0;
 };
 
-// Inside a transfer, after the parallel common events: the map events' own
-// pass.
-class TFieldEventPass {
- public:
-  virtual ~TFieldEventPass() = default;
-  virtual void UpdateMapEvents() = 0;
-};
-
 class TQelFieldScene : public TQelScene {
  public:
   // A transfer that keeps requesting another is carried out at most this
@@ -94,9 +86,7 @@ class TQelFieldScene : public TQelScene {
   // (tests): no common events, no event pass inside a transfer, nobody told
   // of a map change.
   void AttachServices(TFieldSceneServices* services) { Services = services; }
-  void AttachEventPass(TFieldEventPass* pass) { EventPass = pass; }
   TFieldSceneServices* SceneServices() const { return Services; }
-  TFieldEventPass* TransferEventPass() const { return EventPass; }
   TQelChipSetGraphic& ChipSet() { return Chips; }
   TQelCharSetGraphic& CharSets() { return Sets; }
 
@@ -135,7 +125,6 @@ class TQelFieldScene : public TQelScene {
   std::unique_ptr<TFieldCast> Cast;
   std::unique_ptr<TFieldMapListener> MapListener;
   TFieldSceneServices* Services = nullptr;
-  TFieldEventPass* EventPass = nullptr;
 
   // Per-frame lists, kept so that a frame allocates nothing once warm.
   std::vector<TDrawEntry> BelowList;
@@ -146,6 +135,8 @@ class TQelFieldScene : public TQelScene {
   int32_t FirstY = 0;
   int32_t OffsetX = 0;
   int32_t OffsetY = 0;
+  int32_t ShakeX = 0;
+  int32_t ShakeY = 0;
   static constexpr int kVisitColumns = 22;
   static constexpr int kVisitRows = 17;
   std::array<bool, kVisitColumns * kVisitRows> LowerStar{};

@@ -1,7 +1,9 @@
 #include "scenes/MenuScene.h"
 
 #include "graphics/VesperDraw.h"
+#include "shell/SceneNumbers.h"
 #include "shell/Singletons.h"
+#include "world/QelgSystem.h"
 
 void TQelMenuScene::Reset() {
   TQelScene::Reset();
@@ -9,4 +11,6 @@ void TQelMenuScene::Reset() {
 
 void TQelMenuScene::Draw() { VesperDraw().Board().Clear(); }
 
-void TQelMenuScene::Update() {}
+// Until the main menu exists, opening it hands the frame straight back to
+// the map, so the player is never left on an empty screen.
+void TQelMenuScene::Update() { QelgSystem().SceneNumber = snField; }

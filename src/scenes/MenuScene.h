@@ -1,5 +1,4 @@
-// The main menu. Not built yet: the scene shows a black screen and
-// does nothing in its update.
+// The main menu. Not built yet: the scene returns to the map at once.
 #pragma once
 
 #include "shell/QelScene.h"

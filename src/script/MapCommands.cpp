@@ -257,4 +257,5 @@ void AddMapScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)
   add(kCmdMenuAccess, AccessFlag<&TQelgSystem::MenuAllowed>);
   AddMoveScriptCommands(add);
   AddSceneScriptCommands(add);
+  AddScreenScriptCommands(add);
 }

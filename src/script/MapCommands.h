@@ -14,11 +14,13 @@
 class TQelgCharacter;
 
 // Hands every handler of these families to add (code, handler); the first
-// hands the other two families' as well. add is the registering table's
+// hands the other three families' as well. add is the registering table's
 // callback.
 void AddMapScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);
 void AddMoveScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);
 void AddSceneScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);
+// Screen effects, pictures and the map's battle animation.
+void AddScreenScriptCommands(const std::function<void(int32_t, TQelgCommandHandler)>& add);
 
 // The character a command names: 10001 the hero, 10002 to 10004 boat, ship
 // and airship, 10005 the frame's own event, any other value a map event.

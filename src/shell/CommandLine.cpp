@@ -40,6 +40,13 @@ std::string EncodingName(const std::string& text) {
   return text;
 }
 
+EPresenter ParsePresent(const std::string& value) {
+  if (value == "auto") return EPresenter::Automatic;
+  if (value == "surface") return EPresenter::Surface;
+  if (value == "gpu") return EPresenter::Gpu;
+  throw ECommandLineError("invalid value '" + value + "' for --present (expected auto, surface or gpu)");
+}
+
 // Each option's row carries the routine that stores its value: a callback
 // per row of the option table.
 using TSetter = std::function<void(TCommandLine&, const std::string&)>;
@@ -64,6 +71,7 @@ const std::map<std::string, TOption>& Options() {
       {"--audio-out", {true, [](TCommandLine& c, const std::string& v) { c.AudioOut = NotEmpty("--audio-out", v); }}},
       {"--encoding", {true, [](TCommandLine& c, const std::string& v) { c.Encoding = EncodingName(v); }}},
       {"--soundfont", {true, [](TCommandLine& c, const std::string& v) { c.SoundFont = NotEmpty("--soundfont", v); }}},
+      {"--present", {true, [](TCommandLine& c, const std::string& v) { c.Present = ParsePresent(v); }}},
       {"--save-on-exit", {true, [](TCommandLine& c, const std::string& v) { c.SaveOnExit = ParseNumber<int>("--save-on-exit", v, 1, 15); }}},
       {"--dump-state", {true, [](TCommandLine& c, const std::string& v) { c.DumpState = NotEmpty("--dump-state", v); }}},
       {"--load-slot", {true, [](TCommandLine& c, const std::string& v) { c.LoadSlot = ParseNumber<int>("--load-slot", v, 1, 15); }}},
@@ -171,9 +179,14 @@ std::string CommandLineHelp(const std::string& programName) {
          "  --screenshot F:FILE    write the screen after display frame F (from 0) to FILE\n"
          "                         as PNG; may be repeated\n"
          "  --audio-out FILE.wav   headless: write the sound output to FILE.wav\n"
-         "  --soundfont FILE       play music with the sound font FILE\n"
+         "  --soundfont FILE       play music with the sound font FILE (default: the small\n"
+         "                         TimGM6mb font when installed; for the larger FluidR3 font:\n"
+         "                         --soundfont /usr/share/sounds/sf2/FluidR3_GM.sf2)\n"
          "  --encoding NAME        read the game's text in code page NAME (1252, CP1251, GBK, ...)\n"
          "                         instead of the one Kestrel.ini names or detection finds\n"
+         "  --present MODE         how the window shows the picture: gpu (SDL's accelerated\n"
+         "                         renderer), surface (scaled by the program, one thread) or\n"
+         "                         auto (default: gpu on a real graphics card, else surface)\n"
          "  --save-on-exit SLOT    save the game to slot 1-15 when the run ends\n"
          "  --dump-state FILE      write the game state to FILE when the run ends\n"
          "  --load-slot SLOT       start from save slot 1-15 instead of the title\n"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 // A bad option or value; the program prints the message and exits with 2.
 class ECommandLineError : public std::runtime_error {
  public:
@@ -36,6 +38,7 @@ struct TCommandLine {
   std::string AudioOut;
   std::string SoundFont;
   std::string Encoding;  // --encoding: the game's code page (a known name), empty for the ini or detection
+  EPresenter Present = EPresenter::Automatic;
   int SaveOnExit = 0;  // 0 = none, else 1..15
   std::string DumpState;
   bool Title = false;  // headless: the title screen's menu instead of a new game at once

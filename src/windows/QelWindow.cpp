@@ -76,6 +76,13 @@ void TQelWindow::Setup(int32_t x, int32_t y, int32_t width, int32_t height, bool
   Transparent = HasQelgSystem() ? QelgSystem().MessageTransparent : 0;
 
   TQelSystemGraphic& g = SystemGraphic();
+  const uint8_t scene = WindowScene();
+  const bool translucent = TranslucentBattleWindows() && (scene == snField || scene == snBattle);
+  // The skin drawing of the last setup serves again while the size, the
+  // skin (its colour stamp changes on every load) and the mode are the same.
+  const TSkinKey key{&g, g.Skin.ColorStamp, g.Tiled, translucent};
+  const bool drawn = key == DrawnSkin && DrawnFrame.Width() == Width && DrawnFrame.Height() == Height &&
+                     Backing.Width() == Width && Backing.Height() == Height;
   Image.SetSize(Width, Height);
   SkinImage.SetSize(Width, Height);
   Backing.SetSize(Width, Height);
@@ -84,24 +91,30 @@ void TQelWindow::Setup(int32_t x, int32_t y, int32_t width, int32_t height, bool
   Image.Transparent = true;
   Image.Palette = g.Skin.Palette;
   Image.UpdateColors();
-  Image.FillRect(Image.GetBounds(), 0);
-  const uint8_t scene = WindowScene();
-  Translucent = TranslucentBattleWindows() && (scene == snField || scene == snBattle);
-  if (Translucent)
-    g.DrawWindowFrame(Image, 0, 0, Width, Height);
-  else
-    g.DrawWindow(Image, 0, 0, Width, Height);
-
+  Translucent = translucent;
+  DrawnSkin = key;
+  if (drawn) {
+    CopySheetPixels(Image, DrawnFrame);
+  } else {
+    Image.FillRect(Image.GetBounds(), 0);
+    if (Translucent)
+      g.DrawWindowFrame(Image, 0, 0, Width, Height);
+    else
+      g.DrawWindow(Image, 0, 0, Width, Height);
+    CopySheetPixels(DrawnFrame, Image);
+  }
   CopySheetPixels(SkinImage, Image);
   Contents.Clear();
   Contents.Transparent = true;
 
-  Backing.FillRect(Backing.GetBounds(), 0);
-  if (Translucent) {
-    Backing.Palette = g.Skin.Palette;
-    Backing.UpdateColors();
-    Backing.Opacity = kBackingOpacity;
-    g.DrawWindowBackground(Backing, 0, 0, Width, Height);
+  if (!drawn) {
+    Backing.FillRect(Backing.GetBounds(), 0);
+    if (Translucent) {
+      Backing.Palette = g.Skin.Palette;
+      Backing.UpdateColors();
+      Backing.Opacity = kBackingOpacity;
+      g.DrawWindowBackground(Backing, 0, 0, Width, Height);
+    }
   }
 
   OpenFrame = animated ? 1 : kOpenFrames;

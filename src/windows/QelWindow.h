@@ -103,6 +103,17 @@ class TQelWindow {
   bool CustomNavigation = false;
   bool Translucent = false; // translucent mode of the last setup
 
+ private:
+  // What DrawnFrame (the skin drawing alone) and Backing were drawn for.
+  struct TSkinKey {
+    const TQelSystemGraphic* Graphic = nullptr;
+    uint64_t Stamp = 0;
+    bool Tiled = false, Translucent = false;
+    bool operator==(const TSkinKey&) const = default;
+  };
+  TSkinKey DrawnSkin;
+  TVesperSheet DrawnFrame;
+
  protected:
   // Vertical shrink of the target rectangle at the top and bottom for the
   // current animation frame.

@@ -74,8 +74,12 @@ int32_t TQelgCharacterPlace::TileGraphic() const {
 }
 int32_t TQelgCharacterPlace::EventId() const { return Self().EventNumber(); }
 
+TQelgCharacter* TQelgCharacterPlace::WalkingCharacter() { return static_cast<TQelgCharacter*>(this); }
+
+// A virtual call instead of a dynamic_cast: the field asks this for every
+// character several times a frame.
 TQelgCharacter* TQelgCharacter::FromMapCharacter(TQelgMapCharacter* entry) {
-  return dynamic_cast<TQelgCharacter*>(entry);
+  return entry != nullptr ? entry->WalkingCharacter() : nullptr;
 }
 
 // --- Tables ---------------------------------------------------------------
@@ -94,6 +98,7 @@ TQelgCharacter::TQelgCharacter(int32_t number) { ID = number; }
 void TQelgCharacter::Reset() {
   TCatalogItem::Reset();
   SavedFrequency = MoveFrequency;
+  CellChanged();
 }
 
 void TQelgCharacter::AfterRead() {
@@ -101,6 +106,7 @@ void TQelgCharacter::AfterRead() {
   // The frequency before an override route is not saved: restore the
   // current one when the route ends.
   SavedFrequency = MoveFrequency;
+  CellChanged();
 }
 
 void TQelgCharacter::ClampFields() {
@@ -134,6 +140,10 @@ void TQelgCharacter::SetLayer(int32_t layer) {
 }
 
 TQelgMap* TQelgCharacter::Map() const { return CharacterWorld().Map(); }
+
+void TQelgCharacter::CellChanged() {
+  if (TQelgMap* map = Map()) map->CharacterMoved(*this);
+}
 
 // --- Passability and collision ---------------------------------------------
 
@@ -182,8 +192,10 @@ bool TQelgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
   }
   toX = map->WrapX(toX);
   toY = map->WrapY(toY);
+  // Everyone on the target cell in enumeration order; an update below may
+  // move the later ones, so each is looked up afresh.
   const int32_t count = map->CharacterCount();
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = map->NextCharacterAt(toX, toY, -1, count); i >= 0; i = map->NextCharacterAt(toX, toY, i, count)) {
     TQelgMapCharacter* entry = map->CharacterAt(i);
     if (entry == nullptr || entry->CellX() != toX || entry->CellY() != toY) continue;
     TQelgCharacter* other = FromMapCharacter(entry);
@@ -223,6 +235,7 @@ void TQelgCharacter::Move(int32_t direction) {
   TQelgMap* map = Map();
   X = map->WrapX(nx);
   Y = map->WrapY(ny);
+  CellChanged();
   RemainingStep = kStepUnits;
 }
 
@@ -313,6 +326,7 @@ void TQelgCharacter::SetPosition(int32_t mapId, int32_t x, int32_t y) {
   MapId = mapId;
   X = x;
   Y = y;
+  CellChanged();
   RemainingStep = 0;
 }
 
@@ -474,6 +488,7 @@ void TQelgCharacter::Jump(int32_t x, int32_t y) {
   RemainingStep = kStepUnits;
   X = wx;
   Y = wy;
+  CellChanged();
 }
 
 void TQelgCharacter::SetHidden(bool hidden) {

@@ -37,6 +37,7 @@ class TQelgCharacterPlace : public TQelgMapCharacter {
   TCharacterLayer DrawLayer() const final;
   int32_t TileGraphic() const final;
   int32_t EventId() const final;
+  TQelgCharacter* WalkingCharacter() final;
 
  private:
   const TQelgCharacter& Self() const;
@@ -229,6 +230,8 @@ class TQelgCharacter : public TCatalogItem, public TQelgCharacterPlace {
  protected:
   // The map the character stands on (nullptr for none).
   TQelgMap* Map() const;
+  // Tells the map after X, Y or MapId changed.
+  void CellChanged();
 
  private:
   void DrawAt(int32_t x, int32_t y);

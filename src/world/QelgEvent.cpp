@@ -123,6 +123,7 @@ void TQelgEventItem::Reset() {
     X = EventRecord->X;
     Y = EventRecord->Y;
   }
+  CellChanged();
   Started = false;
   OwnRouteIndex = 0;
   StartedByKey = false;
@@ -375,6 +376,8 @@ void TQelgEventItem::Draw() {
 // --- The list -----------------------------------------------------------------
 
 void TQelgEvent::CreateFromMap() {
+  // The old events go: the map's cell index must not name them.
+  if (TQelgMap* map = CharacterWorld().Map()) map->DropCharacterIndex();
   Clear();
   const TQelMap* unit = TQelgEventItem::LoadedUnit();
   if (unit == nullptr) return;

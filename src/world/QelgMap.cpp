@@ -83,11 +83,15 @@ const TBinding& TQelgMap::Binding() const {
   return binding;
 }
 
-void TQelgMap::Reset() { TCatalogBaseItem::Reset(); }
+void TQelgMap::Reset() {
+  DropCharacterIndex();
+  TCatalogBaseItem::Reset();
+}
 
 void TQelgMap::Read(TStreamReader& stream) {
   // Reading resets the record; the events the map load created stand unless
   // the saved ones are taken.
+  DropCharacterIndex();
   TQelgEvent loaded = std::move(Events);
   Events.Clear();
   Events.TookSaved = false;
@@ -118,6 +122,7 @@ void TQelgMap::LoadMap(bool reset) {
   if (mapId == 0) throw EReferenceError(kNoMapMessage);
   TQelMap& unit = QelMap();
   // The running events point into the map unit that is about to be replaced.
+  DropCharacterIndex();
   Events.Clear();
   unit.LoadMap(mapId);
   if (unit.GeneratorEnabled && Generator != nullptr) Generator->GenerateLayers(unit);
@@ -196,14 +201,18 @@ int32_t TQelgMap::TileEventAt(int32_t x, int32_t y, int32_t excludedEventId) con
   x = WrapX(x);
   y = WrapY(y);
   int32_t result = 0;
-  const int32_t count = EventTotal();
-  for (int32_t i = 0; i < count; ++i) {
-    const TQelgMapCharacter* event = EventEntry(i);
-    if (event == nullptr || event->ThroughMode() || event->CellX() != x || event->CellY() != y) continue;
-    if (event->DrawLayer() != TCharacterLayer::Below || event->TileGraphic() < 0) continue;
-    if (event->EventId() == excludedEventId) continue;
+  const auto consider = [&](const TQelgMapCharacter* event) {
+    if (event == nullptr || event->ThroughMode() || event->CellX() != x || event->CellY() != y) return;
+    if (event->DrawLayer() != TCharacterLayer::Below || event->TileGraphic() < 0) return;
+    if (event->EventId() == excludedEventId) return;
     result = kUpperChipBase + event->TileGraphic();
+  };
+  const int32_t count = EventTotal();
+  if (CellsUsable()) {
+    Cells.ForEach(x, y, count, [&](int32_t order) { consider(EventEntry(order)); });
+    return result;
   }
+  for (int32_t i = 0; i < count; ++i) consider(EventEntry(i));
   return result;
 }
 
@@ -251,6 +260,13 @@ TQelgMapCharacter* TQelgMap::EventEntry(int32_t index) const {
 }
 
 int32_t TQelgMap::EventIdAt(int32_t x, int32_t y) const {
+  if (CellsUsable()) {
+    const TQelgMapCharacter* last = nullptr;
+    Cells.ForEach(x, y, EventTotal(), [&](int32_t order) {
+      if (const TQelgMapCharacter* event = EventEntry(order)) last = event;
+    });
+    return last != nullptr ? last->EventId() : 0;
+  }
   for (int32_t i = EventTotal() - 1; i >= 0; --i) {
     const TQelgMapCharacter* event = EventEntry(i);
     if (event != nullptr && event->CellX() == x && event->CellY() == y) return event->EventId();
@@ -293,6 +309,32 @@ TQelgMapCharacter* TQelgMap::CharacterAt(int32_t index) const {
   return nullptr;
 }
 
+int32_t TQelgMap::NextCharacterAt(int32_t x, int32_t y, int32_t after, int32_t limit) const {
+  if (CellsUsable()) {
+    const int32_t order = Cells.Next(x, y, std::max(after, int32_t{-1}));
+    return order < limit ? order : -1;
+  }
+  for (int32_t i = std::max(after + 1, int32_t{0}); i < limit; ++i) {
+    const TQelgMapCharacter* entry = CharacterAt(i);
+    if (entry != nullptr && entry->CellX() == x && entry->CellY() == y) return i;
+  }
+  return -1;
+}
+
+void TQelgMap::IndexCharacters() {
+  const int32_t count = CharacterCount();
+  Cells.Start(Width(), Height(), count);
+  for (int32_t i = 0; i < count; ++i) {
+    TQelgMapCharacter* entry = CharacterAt(i);
+    Cells.Add(entry, TQelgCharacter::FromMapCharacter(entry) != nullptr);
+  }
+  Cells.Finish();
+}
+
+void TQelgMap::CharacterMoved(const TQelgMapCharacter& character) {
+  if (Cells.Active() && !Cells.Refile(character)) DropCharacterIndex();
+}
+
 // --- Camera.
 
 void TQelgMap::SetScrollX(int64_t value) { ScrollX = ClampOrWrap(value, Width(), kScreenUnitsX, LoopsHorizontally()); }
@@ -312,7 +354,10 @@ bool TQelgMap::Shift(int32_t dx, int32_t dy) {
     if (dy > 0) Panorama->ShiftDown(dy);
     if (dy < 0) Panorama->ShiftUp(-dy);
   }
-  ScreenEffects().Scrolled(dx, dy);
+  // What the map moved by: a step cut short at the map's edge moves less.
+  const int32_t movedX = LoopsHorizontally() ? dx : ScrollX - oldX;
+  const int32_t movedY = LoopsVertically() ? dy : ScrollY - oldY;
+  ScreenEffects().Scrolled(movedX, movedY);
   return true;
 }
 

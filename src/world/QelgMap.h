@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "format/Catalog.h"
+#include "world/CellIndex.h"
 #include "world/QelgEvent.h"
 
 class TQelMap;
@@ -106,6 +107,7 @@ class TQelgMap : public TCatalogBaseItem {
   void AttachMap(const TQelMap* unit, const TQelChipSetItem* tileset);
   void AttachPanorama(TQelgPanorama* panorama) { Panorama = panorama; }
   void AttachCast(TQelgMapCast* cast) { Cast = cast; }
+  const TQelgMapCast* AttachedCast() const { return Cast; }
   void AttachListener(TQelgMapListener* listener) { Listener = listener; }
   void AttachLayerGenerator(TQelgMapLayerGenerator* generator) { Generator = generator; }
   TQelgMapListener* MapListener() const { return Listener; }
@@ -150,6 +152,18 @@ class TQelgMap : public TCatalogBaseItem {
   int32_t CharacterCount() const;
   TQelgMapCharacter* CharacterAt(int32_t index) const;
   int32_t HeroMapId() const;
+  // The number of the first character after `after` and below limit (in
+  // CharacterAt numbering) that stands on the cell; -1 for none.
+  int32_t NextCharacterAt(int32_t x, int32_t y, int32_t after, int32_t limit) const;
+
+  // --- Cell index. While it is in use, the lookups by cell above ask it
+  // instead of visiting every character; the characters announce their
+  // moves through CharacterMoved. Any change of the enumeration itself
+  // (events created, read or cleared, a vehicle arriving or leaving) drops
+  // it, and the lookups visit every character until it is built again.
+  void IndexCharacters();
+  void DropCharacterIndex() { Cells.Clear(); }
+  void CharacterMoved(const TQelgMapCharacter& character);
 
   // --- Camera.
   void SetScrollX(int64_t value);
@@ -195,4 +209,6 @@ class TQelgMap : public TCatalogBaseItem {
   TQelgMapCast* Cast = nullptr;
   TQelgMapListener* Listener = nullptr;
   TQelgMapLayerGenerator* Generator = nullptr;
+  TQelgCellIndex Cells;
+  bool CellsUsable() const { return Cells.Active() && Cells.Count() == CharacterCount(); }
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class TQelgCharacter;
+
 // Drawing layers of a character relative to the hero.
 enum class TCharacterLayer : uint8_t { Below = 0, Same = 1, Above = 2 };
 
@@ -23,6 +25,8 @@ class TQelgMapCharacter {
   virtual int32_t TileGraphic() const = 0;
   // The map event number; 0 for the hero and the vehicles.
   virtual int32_t EventId() const = 0;
+  // The walking character behind the entry; nullptr for anything else.
+  virtual TQelgCharacter* WalkingCharacter() { return nullptr; }
 };
 
 // The characters of the current map.

@@ -200,7 +200,8 @@ constexpr std::array<int32_t, 4> kOppositeSide = {kDirDown, kDirLeft, kDirUp, kD
 // An active map event with a page at a cell, on the hero's level only when
 // sameLevel is set.
 bool EventAt(const TQelgMap& map, int32_t x, int32_t y, bool sameLevel) {
-  for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
+  const int32_t n = map.CharacterCount();
+  for (int32_t i = map.NextCharacterAt(x, y, -1, n); i >= 0; i = map.NextCharacterAt(x, y, i, n)) {
     const TQelgMapCharacter* c = map.CharacterAt(i);
     if (c == nullptr || c->EventId() == 0 || c->CellX() != x || c->CellY() != y) continue;
     // A running event counts only while it shows a page.
@@ -385,7 +386,8 @@ bool TQelgParty::StartEvent(TQelgCharacter& character, int32_t trigger, bool byK
 void TQelgParty::TriggerHere(int32_t trigger, bool byKey) {
   if (InAirship() || !HasQelgMap()) return;
   const TQelgMap& map = QelgMap();
-  for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
+  const int32_t n = map.CharacterCount();
+  for (int32_t i = map.NextCharacterAt(X, Y, -1, n); i >= 0; i = map.NextCharacterAt(X, Y, i, n)) {
     TQelgCharacter* c = FromMapCharacter(map.CharacterAt(i));
     if (c == nullptr || c == this || c->X != X || c->Y != Y || c->Layer == kHeroLevel) continue;
     StartEvent(*c, trigger, byKey);
@@ -402,7 +404,8 @@ void TQelgParty::TriggerInFront(int32_t trigger, bool byKey) {
     x = map.WrapX(x + kFrontDx[d]);
     y = map.WrapY(y + kFrontDy[d]);
     bool started = false;
-    for (int32_t i = 0, n = map.CharacterCount(); i < n; ++i) {
+    const int32_t n = map.CharacterCount();
+    for (int32_t i = map.NextCharacterAt(x, y, -1, n); i >= 0; i = map.NextCharacterAt(x, y, i, n)) {
       TQelgCharacter* c = FromMapCharacter(map.CharacterAt(i));
       if (c == nullptr || c == this || c->X != x || c->Y != y || c->Layer != kHeroLevel) continue;
       started = StartEvent(*c, trigger, byKey) || started;

@@ -48,6 +48,7 @@ void TQelgShip::Reset() {
       case kShip: MapId = start.ShipMapID, X = start.ShipX, Y = start.ShipY; break;
       default: MapId = start.AirshipMapID, X = start.AirshipX, Y = start.AirshipY; break;
     }
+    CellChanged();
   }
   FaceLeft();
   AscentCount = DescentCount = 0;
@@ -111,6 +112,7 @@ void TQelgShip::FollowHero(const TQelgCharacter& hero) {
   MapId = hero.MapId;
   X = hero.X;
   Y = hero.Y;
+  CellChanged();
   MoveDirection = hero.MoveDirection;
   SpriteDirection = hero.SpriteDirection;
   RemainingStep = hero.RemainingStep;

@@ -8,6 +8,8 @@ namespace {
 
 TQelgMap* MapInstance = nullptr;
 TQelgPanorama* PanoramaInstance = nullptr;
+TQelgScreen* ScreenInstance = nullptr;
+TQelgPicture* PictureInstance = nullptr;
 
 template <typename T>
 T& Require(T* instance, const char* name) {
@@ -24,3 +26,11 @@ bool HasQelgMap() { return MapInstance != nullptr; }
 TQelgPanorama& QelgPanorama() { return Require(PanoramaInstance, "the panorama"); }
 void SetQelgPanorama(TQelgPanorama* panorama) { PanoramaInstance = panorama; }
 bool HasQelgPanorama() { return PanoramaInstance != nullptr; }
+
+TQelgScreen& QelgScreen() { return Require(ScreenInstance, "the screen effects"); }
+void SetQelgScreen(TQelgScreen* screen) { ScreenInstance = screen; }
+bool HasQelgScreen() { return ScreenInstance != nullptr; }
+
+TQelgPicture& QelgPicture() { return Require(PictureInstance, "the pictures"); }
+void SetQelgPicture(TQelgPicture* pictures) { PictureInstance = pictures; }
+bool HasQelgPicture() { return PictureInstance != nullptr; }

@@ -5,6 +5,8 @@
 
 class TQelgMap;
 class TQelgPanorama;
+class TQelgScreen;
+class TQelgPicture;
 
 // Each accessor requires its object to be registered (EKestrelError
 // otherwise); the setters take a non-owning pointer or nullptr.
@@ -15,3 +17,11 @@ bool HasQelgMap();
 TQelgPanorama& QelgPanorama();
 void SetQelgPanorama(TQelgPanorama* panorama);
 bool HasQelgPanorama();
+
+TQelgScreen& QelgScreen();
+void SetQelgScreen(TQelgScreen* screen);
+bool HasQelgScreen();
+
+TQelgPicture& QelgPicture();
+void SetQelgPicture(TQelgPicture* pictures);
+bool HasQelgPicture();

@@ -1,5 +1,5 @@
 // The scripted tour of the demo game (demo/tour.txt), played headless: the
-// opening scene, a talk with the elder, a walk through the town into the
+// title card, the opening scene, a talk with the elder, a walk through the town into the
 // collector's house, the chest there, and back out.
 #include <gtest/gtest.h>
 
@@ -72,17 +72,21 @@ TEST_F(DemoTour, TheOpeningPlaysThePackageMovieInTheMiddleOfTheScreen) {
 }
 
 TEST_F(DemoTour, TalkChestAndTransfersPlayOut) {
-  // 495: the opening is over, nobody talks. 655: the elder asks, with his face
-  // and two choices. 1270: back in the town.
-  ASSERT_EQ(Run(1280, {495, 655, 1270}, "end.json"), 0) << Errors();
+  // 560: the title card over the town, after the story. 645: the opening
+  // is over, nobody talks. 805: the elder asks, with his face and two
+  // choices. 1432: back in the town.
+  ASSERT_EQ(Run(1442, {560, 645, 805, 1432}, "end.json"), 0) << Errors();
   EXPECT_EQ(Errors(), "");
 
-  const std::vector<uint16_t> idle = Pixels(495), talk = Pixels(655), town = Pixels(1270);
+  const std::vector<uint16_t> card = Pixels(560), idle = Pixels(645), talk = Pixels(805), town = Pixels(1432);
+  // The banner covers the middle of the screen, and is gone afterwards.
+  EXPECT_GT(Changed(card, idle, 80, 80, 240, 120), 0.8);
+  EXPECT_LT(Changed(card, idle, 0, 200, 320, 240), 0.3);
   // The message window covers the bottom 80 rows while the elder talks.
   EXPECT_GT(Changed(idle, talk, 0, 160, 320, 240), 0.8);
   // Its face sits at the left of the window, its text beside it.
   EXPECT_GT(Changed(idle, talk, 16, 176, 64, 224), 0.8);
-  // The map above it stays in place (only walkers move).
+  // The map above it stays in place (only walkers and snowflakes move).
   EXPECT_LT(Changed(idle, talk, 0, 0, 320, 150), 0.1);
   // After the walk the town is seen from elsewhere.
   EXPECT_GT(Changed(idle, town, 0, 0, 320, 150), 0.5);
@@ -101,7 +105,7 @@ TEST_F(DemoTour, TalkChestAndTransfersPlayOut) {
 
 TEST_F(DemoTour, TheDoorLeadsIntoTheHouse) {
   // Right after the chest is opened, before the walk back out.
-  ASSERT_EQ(Run(1125, {}, "house.json"), 0) << Errors();
+  ASSERT_EQ(Run(1287, {}, "house.json"), 0) << Errors();
   const nlohmann::json inside = State("house.json");
   EXPECT_EQ(HeroField(inside, 11), 4u);
   EXPECT_EQ(HeroField(inside, 12), 12u);

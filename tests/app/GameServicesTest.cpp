@@ -14,6 +14,8 @@
 #include "shell/Singletons.h"
 #include "windows/WindowsFixture.h"
 #include "world/QelgParty.h"
+#include "world/QelgPicture.h"
+#include "world/QelgScreen.h"
 #include "world/QelgSystem.h"
 #include "world/QelgTeleport.h"
 
@@ -23,12 +25,10 @@ namespace {
 // takes its line out of this list; a new stand-in adds one.
 TEST(UnprovidedServices, ThePlayerStillRegistersTheseStandIns) {
   const std::vector<std::string> expected = {
-      "screen effects and pictures",
       "battle popup texts",
       "hero sprite refresh after a load",
-      "map event pass inside a transfer",
       "shop and name-entry scenes",
-      "battle state and pictures around resets and loads",
+      "battle state around resets and loads",
       "hero screen position for the zoom transition",
   };
   EXPECT_EQ(TUnprovidedServices::Missing(), expected);
@@ -55,6 +55,47 @@ TEST(GameServices, TheStartUpCheckNamesTheFirstServiceLeftOut) {
   }
   SetSkillWindowHeroes(nullptr);
   SetWindowsParty(nullptr);
+}
+
+// The hero's terrain flash, the map's scroll and a transfer to another map
+// reach the session's screen and pictures.
+TEST(GameScreenEffects, FlashScrollAndMapChangeReachTheScreenAndThePictures) {
+  TGameSession session;
+  TGameServices services(session);
+  services.ScreenEffects.Flash(31, 10, 10, 20, 6);  // nothing to flash yet
+  session.Screen = std::make_unique<TQelgScreen>();
+  session.Pictures = std::make_unique<TQelgPicture>();
+  TQelgPictureItem& onMap = *session.Pictures->Item(1);
+  TQelgPictureItem& onScreen = *session.Pictures->Item(2);
+  // Shown without an image file; the name alone marks them shown.
+  onMap.ShowPicture("", 100, 50, true, 100, 0, 0, false, 100, 100, 100, 100, 0, 0);
+  onScreen.ShowPicture("", 100, 50, false, 100, 0, 0, false, 100, 100, 100, 100, 0, 0);
+  onMap.Name = "Sun";
+  onScreen.Name = "Moon";
+
+  services.ScreenEffects.Flash(31, 10, 10, 20, 6);
+  EXPECT_EQ(session.Screen->FlashRed, 31);
+  EXPECT_EQ(session.Screen->FlashGreen, 10);
+  EXPECT_EQ(session.Screen->FlashLevel, 20);
+  EXPECT_EQ(session.Screen->FlashFrames, 6);
+  EXPECT_EQ(session.Screen->FlashMode, TQelgScreen::kFlashOnce);
+
+  // The camera goes 2 pixels right and 1 down: the map on screen the other way.
+  services.ScreenEffects.Scrolled(32, 16);
+  EXPECT_EQ(onMap.X, 98);
+  EXPECT_EQ(onMap.Y, 49);
+  EXPECT_EQ(onScreen.X, 100);
+  EXPECT_EQ(onScreen.Y, 50);
+  services.ScreenEffects.Scrolled(0, -16);
+  EXPECT_EQ(onMap.Y, 50);
+  EXPECT_NE(session.Screen->WrapX, 0);
+
+  session.Screen->AnimationPlaying = true;
+  services.ScreenEffects.MapChanged();
+  EXPECT_EQ(session.Screen->FlashFrames, 0);
+  EXPECT_FALSE(session.Screen->AnimationPlaying);
+  EXPECT_FALSE(onMap.Shown());
+  EXPECT_FALSE(onScreen.Shown());
 }
 
 class GameServicesWorld : public ::testing::Test {

@@ -13,27 +13,7 @@
 #include <vector>
 
 #include "format/StreamUtils.h"
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel_files_XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) Path = pattern + "/";
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::string& Folder() const { return Path; }
-  std::string operator/(const std::string& name) const { return Path + name; }
-
- private:
-  std::string Path;
-};
+#include "shell/TempFolder.h"
 
 inline void WriteBytesTo(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -5,16 +5,12 @@
 
 #include "scenes/FieldScene.h"
 
-struct TFakeFieldServices final : public TFieldSceneServices, public TFieldEventPass {
+struct TFakeFieldServices final : public TFieldSceneServices {
   std::function<void()> OnCommonEvents;
-  std::function<void()> OnMapEvents;
   int MapChanges = 0;
 
   void ParallelCommonEvents() override {
     if (OnCommonEvents) OnCommonEvents();
-  }
-  void UpdateMapEvents() override {
-    if (OnMapEvents) OnMapEvents();
   }
   void MapChanged() override { ++MapChanges; }
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "database/ChipSet.h"
+#include "database/EventPage.h"
+#include "database/MapEvent.h"
 #include "files/MapUnit.h"
 #include "scenes/FakeFieldServices.h"
 #include "scenes/FieldScene.h"
@@ -24,10 +26,8 @@ class FieldTransfer : public ::testing::Test {
     Hero.Y = 15;
     Scene.AttachHero(&Hero);
     Scene.AttachServices(&Services);
-    Scene.AttachEventPass(&Services);
   }
   void TearDown() override {
-    Scene.AttachEventPass(nullptr);
     Scene.AttachServices(nullptr);
     Scene.Detach();
     SetQelgMap(nullptr);
@@ -61,7 +61,7 @@ TEST_F(FieldTransfer, SameMapMovesTheHeroAndCentresTheCamera) {
 
 TEST_F(FieldTransfer, ATransferRequestedDuringOneIsCarriedOutBeforeTheScreenShows) {
   int passes = 0;
-  Services.OnMapEvents = [&] {
+  Services.OnCommonEvents = [&] {
     if (++passes == 1) Scene.RequestTransfer(1, 5, 6, 0);
   };
   Scene.RequestTransfer(1, 30, 20, 0);
@@ -77,7 +77,7 @@ TEST_F(FieldTransfer, ATransferRequestedDuringOneIsCarriedOutBeforeTheScreenShow
 // rest waits for the next frame.
 TEST_F(FieldTransfer, EndlessTransferRequestsAreBoundedPerFrame) {
   int passes = 0;
-  Services.OnMapEvents = [&] {
+  Services.OnCommonEvents = [&] {
     ++passes;
     Scene.RequestTransfer(1, 10 + passes % 5, 10, 0);
   };
@@ -92,14 +92,28 @@ TEST_F(FieldTransfer, EndlessTransferRequestsAreBoundedPerFrame) {
 // A new game's first event pass may already send the hero elsewhere; that
 // request waits for the first frame instead of being dropped.
 TEST_F(FieldTransfer, ATransferRequestedWhileANewGameStartsStaysPending) {
-  Services.OnMapEvents = [&] { Scene.RequestTransfer(1, 7, 8, 0); };
+  Services.OnCommonEvents = [&] { Scene.RequestTransfer(1, 7, 8, 0); };
   Scene.StartAt(1, 3, 4);
   EXPECT_EQ(Hero.X, 3);
   EXPECT_TRUE(Scene.TransferPending);
-  Services.OnMapEvents = nullptr;
+  Services.OnCommonEvents = nullptr;
   Scene.ExecuteTransfer();
   EXPECT_EQ(Hero.X, 7);
   EXPECT_EQ(Hero.Y, 8);
+}
+
+TEST_F(FieldTransfer, TheMapEventsRunOnceDuringATransfer) {
+  TQelEventItem& record = Unit.Events.GetOrCreate(1);
+  record.X = 3;
+  record.Y = 3;
+  record.Pages.Append();
+  Map.Events.CreateFromMap();
+  TQelgEventItem& event = Map.Events.ItemById(1);
+  event.Flash(31, 31, 31, 20, 5);
+  Scene.RequestTransfer(1, 25, 20, 0);
+  Scene.ExecuteTransfer();
+  EXPECT_EQ(event.FlashFrames, 4);
+  EXPECT_EQ(Hero.FlashFrames, 0);
 }
 
 TEST_F(FieldTransfer, AnErasedScreenStaysErased) {

@@ -146,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TScreenCase{"ShowDefault", true, kCmdShowScreen, -1, {"hide", "show 9"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(TMapCommandTest, UnbuiltScreenCommandsAreSkipped) {
+TEST_F(TMapCommandTest, UnknownCommandsAreSkipped) {
   TScriptBuilder b;
-  b.Cmd(kCmdTintScreen, {0, 0, 0, 0, 10, 1}).Cmd(kCmdShowPicture, {1, 0, 0, 160, 120}, "Sun").SetVar(1, 0, 4);
-  RunMain(b.Build());
+  b.Cmd(11080, {0, 0, 0, 0, 10, 1}).Cmd(11140, {1, 0, 0, 160, 120}, "Sun").Cmd(19999).SetVar(1, 0, 4);
+  EXPECT_EQ(RunMain(b.Build()), 1);
   EXPECT_EQ(Var(1), 4);
 }
 

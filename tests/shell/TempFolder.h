@@ -37,5 +37,8 @@ class TTempFolder {
     return Path + relative + "/";
   }
 
+  const std::string& Folder() const { return Path; }
+  std::string operator/(const std::string& name) const { return Path + name; }
+
   std::string Path;  // trailing '/'
 };

@@ -85,6 +85,7 @@ TEST_F(RtpPackage, EveryPictureDecodesAtItsLayoutSize) {
       {"CharSet", 288, 256, EKey::Uses},  {"FaceSet", 192, 192, EKey::Uses}, {"Battle", 480, 480, EKey::Uses},
       {"Monster", 0, 0, EKey::Uses},      {"Backdrop", 320, 160, EKey::Never}, {"Panorama", 320, 240, EKey::Never},
       {"Title", 320, 240, EKey::Never},   {"GameOver", 320, 240, EKey::Never},
+      {"Picture", 0, 0, EKey::Uses},
   };
   for (const TPictureCase& c : cases) {
     const auto files = Files(c.Folder, ".png");
@@ -114,7 +115,7 @@ TEST_F(RtpPackage, EveryPictureDecodesAtItsLayoutSize) {
   for (const char* name : {"System/System.png", "System2/System2.png", "ChipSet/Field.png", "ChipSet/Town.png",
                            "CharSet/Hero.png", "CharSet/People.png", "CharSet/Monster.png", "CharSet/Object.png",
                            "CharSet/Vehicle.png", "FaceSet/Hero.png", "FaceSet/People.png", "Panorama/Sky.png",
-                           "Backdrop/Grassland.png", "Battle/Effects.png", "Monster/Slime.png"})
+                           "Backdrop/Grassland.png", "Battle/Effects.png", "Monster/Slime.png", "Picture/Banner.png"})
     EXPECT_TRUE(fs::exists(Root / name)) << name;
 }
 

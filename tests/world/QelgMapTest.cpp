@@ -307,6 +307,11 @@ TEST_F(QelgMapTest, ScrollingReportsChangesAndDrivesThePanorama) {
   EXPECT_EQ(movedY, 32);
   EXPECT_TRUE(Map.ScrollLeft(16));
   EXPECT_EQ(panorama.OffsetX, 0);
+  // A step cut short at the map's edge reports what the map really moved.
+  movedY = 0;
+  EXPECT_TRUE(Map.ScrollUp(100));
+  EXPECT_EQ(Map.ScrollY, 0);
+  EXPECT_EQ(movedY, -32);
   SetScreenEffects(nullptr);
 }
 

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     TRtpBattleArt::WriteEffects(folder("Battle"));
     TRtpBattleArt::WriteTitle(folder("Title"));
     TRtpBattleArt::WriteGameOver(folder("GameOver"));
+    TRtpBattleArt::WritePictures(folder("Picture"));
     TRtpSound::WriteAll(folder("Sound"));
     TRtpMusic::WriteAll(folder("Music"));
     TRtpMovie::Write(out, folder("Movie"));

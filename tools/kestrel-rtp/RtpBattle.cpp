@@ -366,3 +366,31 @@ void TRtpBattleArt::WriteGameOver(const std::string& folder) {
   c.Ellipse(160, 162, 40, 6, Shade(kNight, 0));
   c.Save(folder + "/GameOver.png");
 }
+
+void TRtpBattleArt::WritePictures(const std::string& folder) {
+  // A banner for title cards: a parchment scroll between two wooden rods,
+  // a lantern in the middle between ribbons of gold.
+  TRtpCanvas c(192, 72);
+  for (int y = 6; y < 66; ++y)
+    for (int x = 10; x < 182; ++x) c.Set(x, y, Dither(x, y, kCream, 4.5 + 1.5 * std::sin((x + y * 0.3) / 23.0)));
+  c.Outline(0, 0, 192, 72);
+  for (int side : {0, 1}) {
+    const int x = side == 0 ? 2 : 182;
+    c.Bevel(x, 2, 8, 68, kWood, 3);
+    c.Fill(x + 2, 0, 4, 2, Shade(kGold, 5));
+    c.Fill(x + 2, 70, 4, 2, Shade(kGold, 5));
+  }
+  for (int k = 0; k < 2; ++k) {
+    const int y = 18 + k * 36;
+    for (int x = 22; x < 170; ++x)
+      if (x < 80 || x > 112) c.Set(x, y + static_cast<int>(std::lround(2 * std::sin(x / 9.0))), Shade(kGold, 3 + k));
+  }
+  // the lantern: a ring to hang it by, the frame, the glowing glass, the foot
+  c.Ellipse(96, 15, 4, 4, Shade(kSlate, 2));
+  c.Ellipse(96, 15, 2, 2, Shade(kCream, 5));
+  c.Bevel(86, 20, 20, 6, kSlate, 3);
+  c.Ball(96, 37, 9, 12, kGold, 5);
+  c.Fill(95, 30, 2, 14, Shade(kFire, 7));
+  c.Bevel(84, 49, 24, 6, kSlate, 3);
+  c.Save(folder + "/Banner.png");
+}

@@ -1,5 +1,5 @@
-// Battle pictures (monsters, backdrops, effect sheets), panoramas and the
-// title and game-over screens.
+// Battle pictures (monsters, backdrops, effect sheets), panoramas, the
+// title and game-over screens and the pictures event commands show.
 #pragma once
 
 #include <string>
@@ -12,4 +12,5 @@ class TRtpBattleArt {
   static void WriteEffects(const std::string& folder);
   static void WriteTitle(const std::string& folder);
   static void WriteGameOver(const std::string& folder);
+  static void WritePictures(const std::string& folder);
 };

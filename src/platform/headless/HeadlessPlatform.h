@@ -56,6 +56,7 @@ class THeadlessAudioDevice : public TPlatformAudioDevice {
   bool Open(TRender render) override;
   void Close() override { Render = nullptr; }
   int SampleRate() const override { return kSampleRate; }
+  bool OutputHeard() const override { return Wav != nullptr; }
 
   // Renders one video frame of audio (silence when not open) and appends it
   // to the wave file when there is one.

@@ -18,6 +18,7 @@ class TSdlAudioDevice : public TPlatformAudioDevice {
   bool Open(TRender render) override;
   void Close() override;
   int SampleRate() const override { return kSampleRate; }
+  bool RendersInRealTime() const override { return true; }
 
  private:
   static void SDLCALL Callback(void* self, Uint8* stream, int bytes);

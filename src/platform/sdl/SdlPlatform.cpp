@@ -49,8 +49,9 @@ TSdlLibrary::TSdlLibrary() {
   Controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
-TSdlPlatform::TSdlPlatform()
-    : PlatformFolders(LocatePlatformFolders()), Audio(Library.AudioReady()), IniSettings(PlatformFolders.Config) {
+TSdlPlatform::TSdlPlatform(EPresenter presenter)
+    : PlatformFolders(LocatePlatformFolders()), Audio(Library.AudioReady()), SdlDisplay(presenter),
+      IniSettings(PlatformFolders.Config) {
   if (Library.ControllersReady()) OpenFirstController();
 }
 
@@ -195,4 +196,6 @@ void TSdlPlatform::MessageBox(const std::string& caption, const std::string& utf
   }
 }
 
-std::unique_ptr<TPlatform> TPlatform::CreateSdl() { return std::make_unique<TSdlPlatform>(); }
+std::unique_ptr<TPlatform> TPlatform::CreateSdl(EPresenter presenter) {
+  return std::make_unique<TSdlPlatform>(presenter);
+}

@@ -36,7 +36,7 @@ class TSdlLibrary {
 
 class TSdlPlatform : public TPlatform {
  public:
-  TSdlPlatform();
+  explicit TSdlPlatform(EPresenter presenter);
   ~TSdlPlatform() override;
 
   bool IsHeadless() const override { return false; }
