@@ -1,7 +1,10 @@
 // The player on damaged copies of the demo's files: truncations, bit flips
 // and huge lengths, drawn with a fixed seed. Each run must end in the
 // system's message box (exit 1) or, for damage the game can live with, play
-// on (exit 0); never in a signal, a hang or a sanitizer report.
+// on (exit 0); never in a signal, a hang or a sanitizer report. The message
+// of a refused data file names that file, unless it is one of the game's own
+// texts for a file that reads but does not hold what the game needs; that of
+// a refused picture is the picture decoder's text.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,6 +21,8 @@
 #include <vector>
 
 #include "app/DemoTourRun.h"
+#include "files/MapTree.h"
+#include "platform/Errors.h"
 #include "shell/TempFolder.h"
 
 namespace {
@@ -27,21 +32,47 @@ using TBytes = std::vector<uint8_t>;
 
 enum class ELengths { Ber, Le32, Be32 };
 
+// What the message of a refused run must say.
+enum class EMessage {
+  NamesFile,    // the damaged file's name, or one of kContentTexts
+  DecoderText,  // one of kDecoderTexts, nothing else
+  AnyText,
+};
+
 struct TFileKind {
   const char* Name;
   const char* Source;  // below the build folder
   const char* Target;  // below the game folder
   ELengths Lengths;
+  EMessage Message;
 };
 
 const TFileKind kKinds[] = {
-    {"database", "demo/Kestrel.qdb", "Kestrel.qdb", ELengths::Ber},
-    {"map tree", "demo/Kestrel.qmt", "Kestrel.qmt", ELengths::Ber},
-    {"map unit", "demo/Map0001.qmu", "Map0001.qmu", ELengths::Ber},
-    {"picture", "rtp/ChipSet/Town.png", "ChipSet/Town.png", ELengths::Be32},
-    {"sound", "rtp/Sound/Decision.wav", "Sound/Decision.wav", ELengths::Le32},
-    {"music", "rtp/Music/Town.mid", "Music/Town.mid", ELengths::Be32},
+    {"database", "demo/Kestrel.qdb", "Kestrel.qdb", ELengths::Ber, EMessage::NamesFile},
+    {"map tree", "demo/Kestrel.qmt", "Kestrel.qmt", ELengths::Ber, EMessage::NamesFile},
+    {"map unit", "demo/Map0001.qmu", "Map0001.qmu", ELengths::Ber, EMessage::NamesFile},
+    {"picture", "rtp/ChipSet/Town.png", "ChipSet/Town.png", ELengths::Be32, EMessage::DecoderText},
+    {"sound", "rtp/Sound/Decision.wav", "Sound/Decision.wav", ELengths::Le32, EMessage::AnyText},
+    {"music", "rtp/Music/Town.mid", "Music/Town.mid", ELengths::Be32, EMessage::AnyText},
 };
+
+// The picture decoders' messages: a PNG they cannot read, and a file whose
+// signature no longer says PNG, which goes to the bitmap decoder.
+const char* const kDecoderTexts[] = {"Invalid PNG Image", "Unsupported PNG Image", "Invalid Bitmap Image."};
+
+// The game's texts, which name no file, for a data file that reads but does
+// not hold up: a wrong header (an empty file among them), a map tree that
+// lost the start position or the map the game starts on.
+const char* const kContentTexts[] = {kBadHeaderMessage, "You must set a starting party position.",
+                                     TQelMapTree::kMissingMessage};
+
+// The text without the line breaks the message box ends it with.
+std::string Trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(" \r\n") + 1); }
+
+template <size_t N>
+bool OneOf(const std::string& text, const char* const (&texts)[N]) {
+  return std::find(std::begin(texts), std::end(texts), text) != std::end(texts);
+}
 
 constexpr int kCasesPerKind = 24;
 const std::string kCaption = "The Lantern of Larkhollow";
@@ -142,8 +173,9 @@ TOutcome RunOn(const std::string& scratch, const std::string& game, const std::s
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, demo_tour::Slurp(scratch + "err.txt")};
 }
 
-// Empty when the outcome is one the player may give, else what is wrong.
-std::string Judge(const TOutcome& run) {
+// Empty when the outcome is one the player may give for damage to `kind`,
+// else what is wrong.
+std::string Judge(const TFileKind& kind, const TOutcome& run) {
   for (const char* report : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
     if (run.Err.find(report) != std::string::npos) return "a sanitizer report";
   if (run.ExitCode == 0) return {};
@@ -152,6 +184,19 @@ std::string Judge(const TOutcome& run) {
   if (run.Err.rfind(kCaption + "\n", 0) != 0) return "no message box";
   const std::string message = run.Err.substr(kCaption.size() + 1);
   if (message.find_first_not_of(" \r\n") == std::string::npos) return "an empty message";
+  switch (kind.Message) {
+    case EMessage::NamesFile: {
+      const std::string name = fs::path(kind.Target).filename().string();
+      if (message.find(name) == std::string::npos && !OneOf(Trimmed(message), kContentTexts))
+        return "a message that does not name " + name;
+      break;
+    }
+    case EMessage::DecoderText:
+      if (!OneOf(Trimmed(message), kDecoderTexts)) return "a message that is not the picture decoder's";
+      break;
+    case EMessage::AnyText:
+      break;
+  }
   return {};
 }
 
@@ -197,7 +242,7 @@ TEST(HostileFileRun, DamagedDemoFilesEndInAMessageOrPlayOn) {
   int played[std::size(kKinds)] = {}, refused[std::size(kKinds)] = {};
   for (size_t i = 0; i < cases.size(); ++i) {
     const TCase& c = cases[i];
-    const std::string wrong = Judge(c.Outcome);
+    const std::string wrong = Judge(kKinds[c.Kind], c.Outcome);
     EXPECT_EQ(wrong, "") << kKinds[c.Kind].Name << " case " << i % kCasesPerKind << ":\n" << c.Outcome.Err;
     (c.Outcome.ExitCode == 0 ? played : refused)[c.Kind]++;
   }
