@@ -6,8 +6,8 @@
 #   bench/soak.sh [FRAMES] [SEED] [BUILD]
 # SOAK_BUTTONS lists the buttons pressed (default the arrows and Decision;
 # add Cancel to open the menu).
-# The player keeps no count of frames per scene, so none is reported; the
-# state dump at the end tells where the party stood.
+# Also reports the display frames spent in each scene (--scene-frames) and,
+# from the state dump at the end, where the party stood.
 set -euo pipefail
 frames=${1:-216000}
 seed=${2:-1}
@@ -38,7 +38,7 @@ rss() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || true; }
 start=$(date +%s.%N)
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$program" --headless --game-folder "$work/game" \
   --rtp "$build/rtp" --frames "$frames" --seed "$seed" --input "$work/input.txt" \
-  --dump-state "$work/state.json" >"$work/out.txt" 2>"$work/err.txt" </dev/null &
+  --dump-state "$work/state.json" --scene-frames "$work/scenes.json" >"$work/out.txt" 2>"$work/err.txt" </dev/null &
 pid=$!
 first="" last="" peak=0
 while kill -0 "$pid" 2>/dev/null; do
@@ -65,6 +65,16 @@ else
 fi
 [ -s "$work/err.txt" ] && { echo "soak: standard error:"; head -n 20 "$work/err.txt"; }
 echo "soak: RSS after 1 s ${first:-?} kB, at the end ${last:-?} kB, peak $peak kB"
+if [ -s "$work/scenes.json" ]; then
+  python3 - "$work/scenes.json" <<'EOF' || true
+import json, sys
+names = ["field", "menu", "battle", "shop", "name entry", "save/load", "title", "game over", "debug"]
+frames = json.load(open(sys.argv[1]))
+def name(key):
+    return names[int(key)] if key.isdigit() and int(key) < len(names) else f"scene {key}"
+print("soak: frames per scene: " + ", ".join(f"{name(k)} {v}" for k, v in frames.items()))
+EOF
+fi
 if [ -s "$work/state.json" ]; then
   python3 - "$work/state.json" <<'EOF' || true
 import json, sys

@@ -74,6 +74,7 @@ const std::map<std::string, TOption>& Options() {
       {"--present", {true, [](TCommandLine& c, const std::string& v) { c.Present = ParsePresent(v); }}},
       {"--save-on-exit", {true, [](TCommandLine& c, const std::string& v) { c.SaveOnExit = ParseNumber<int>("--save-on-exit", v, 1, 15); }}},
       {"--dump-state", {true, [](TCommandLine& c, const std::string& v) { c.DumpState = NotEmpty("--dump-state", v); }}},
+      {"--scene-frames", {true, [](TCommandLine& c, const std::string& v) { c.SceneFrames = NotEmpty("--scene-frames", v); }}},
       {"--load-slot", {true, [](TCommandLine& c, const std::string& v) { c.LoadSlot = ParseNumber<int>("--load-slot", v, 1, 15); }}},
       {"--title", {false, [](TCommandLine& c, const std::string&) { c.Title = true; }}},
       {"--help", {false, [](TCommandLine& c, const std::string&) { c.Help = true; }}},
@@ -189,6 +190,8 @@ std::string CommandLineHelp(const std::string& programName) {
          "                         auto (default: gpu on a real graphics card, else surface)\n"
          "  --save-on-exit SLOT    save the game to slot 1-15 when the run ends\n"
          "  --dump-state FILE      write the game state to FILE when the run ends\n"
+         "  --scene-frames FILE    write the display frames spent in each scene, by scene\n"
+         "                         number, to FILE as JSON when the run ends\n"
          "  --load-slot SLOT       start from save slot 1-15 instead of the title\n"
          "  --title                headless: show the title screen's menu instead of\n"
          "                         starting a new game at once\n"

@@ -41,6 +41,7 @@ struct TCommandLine {
   EPresenter Present = EPresenter::Automatic;
   int SaveOnExit = 0;  // 0 = none, else 1..15
   std::string DumpState;
+  std::string SceneFrames;  // --scene-frames: where the display frames per scene go at the end of the run
   bool Title = false;  // headless: the title screen's menu instead of a new game at once
   int LoadSlot = 0;  // 0 = start at the title, else the slot to continue from
   bool Help = false;

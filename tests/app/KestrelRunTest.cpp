@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "database/DataBase.h"
 #include "database/EventCodes.h"
 #include "files/MapTree.h"
@@ -228,6 +230,36 @@ TEST_F(KestrelRun, DumpStateWritesTheWorldAsJson) {
   const std::string text = Root.Read("state.json");
   EXPECT_NE(text.find("\"$file\": \"QelSaveData\""), std::string::npos) << text.substr(0, 200);
   EXPECT_NE(text.find("\"Header\""), std::string::npos);
+}
+
+// Frames per scene: every display frame counts once, under the scene that
+// was current. The reset pause (20 frames) runs under the field's number;
+// a new game then spends the title's waits in the title, and a run of the
+// title's menu stays in the title.
+TEST_F(KestrelRun, SceneFramesAddUpToTheRun) {
+  constexpr uint64_t kResetPauseFrames = 20;
+  struct TCase {
+    const char* Options;
+    uint64_t Frames;  // the run's frames after the title shift
+    uint64_t Title;
+  };
+  const TCase cases[] = {
+      {"--frames 40", 40 + kTitleFrames, kTitleWaitFrames},
+      {"--title --frames 90", 90, 90 - kResetPauseFrames},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Options);
+    const std::string file = Root.Path + "scenes.json";
+    std::filesystem::remove(file);
+    TRun run = Run(Headless(std::string(c.Options) + " --scene-frames '" + file + "'"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const nlohmann::json scenes = nlohmann::json::parse(Root.Read("scenes.json"));
+    uint64_t total = 0;
+    for (const auto& [scene, count] : scenes.items()) total += count.get<uint64_t>();
+    EXPECT_EQ(total, c.Frames) << scenes.dump();
+    EXPECT_EQ(scenes.value(std::to_string(snTitle), uint64_t{0}), c.Title) << scenes.dump();
+    EXPECT_EQ(scenes.value(std::to_string(snField), uint64_t{0}), c.Frames - c.Title) << scenes.dump();
+  }
 }
 
 TEST_F(KestrelRun, LoadingAnEmptySlotIsAnError) {

@@ -49,7 +49,8 @@ TEST(CommandLine, ValuesOfOptions) {
   TCommandLine cl = ParseCommandLine(std::vector<std::string>{
       "--game-folder", "/g", "--rtp=/r", "--headless", "--frames", "10", "--input", "in.txt", "--seed", "42",
       "--screenshot", "0:a.png", "--screenshot", "9:dir/b:c.png", "--audio-out", "o.wav", "--soundfont", "f.sf2",
-      "--save-on-exit", "15", "--dump-state", "s.json", "--scale", "1", "--encoding", "CP1251"});
+      "--save-on-exit", "15", "--dump-state", "s.json", "--scene-frames", "f.json", "--scale", "1",
+      "--encoding", "CP1251"});
   EXPECT_EQ(cl.GameFolder, "/g");
   EXPECT_EQ(cl.RuntimePackage, "/r");
   EXPECT_TRUE(cl.Headless);
@@ -64,6 +65,7 @@ TEST(CommandLine, ValuesOfOptions) {
   EXPECT_EQ(cl.SoundFont, "f.sf2");
   EXPECT_EQ(cl.SaveOnExit, 15);
   EXPECT_EQ(cl.DumpState, "s.json");
+  EXPECT_EQ(cl.SceneFrames, "f.json");
   EXPECT_EQ(cl.Scale, 1);
   EXPECT_EQ(cl.Encoding, "CP1251");
 }
@@ -112,7 +114,7 @@ TEST(CommandLine, HelpListsEveryOption) {
   std::string help = CommandLineHelp("kestrel");
   for (const char* option : {"--game-folder", "--rtp", "--window", "--fullscreen", "--scale", "--headless",
                              "--frames", "--input", "--seed", "--screenshot", "--audio-out", "--soundfont",
-                             "--save-on-exit", "--dump-state", "--help", "--version"})
+                             "--save-on-exit", "--dump-state", "--scene-frames", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
