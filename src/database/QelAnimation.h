@@ -71,6 +71,7 @@ class TQelAnimationItem : public TCatalogItem {
   uint8_t Position = Below;
   TQelAnimationPattern Frames;
 
+  static constexpr bool kResetByConstructor = true;
   TQelAnimationItem() { Reset(); }
   const TBinding& Binding() const override;
 

@@ -41,6 +41,7 @@ class TQelAnimation2Item : public TCatalogItem {
   TQelBattleMyCharacter Poses;
   TQelCBAWeapon Weapons;
 
+  static constexpr bool kResetByConstructor = true;
   TQelAnimation2Item() { Reset(); }
   const TBinding& Binding() const override;
   // 32 poses (the first twelve named) and 32 weapon images.

@@ -28,6 +28,7 @@ class TQelMonGroupItem : public TCatalogItem {
   bool RandomAppearance = false;
   TQelBattleEventPage BattleEvents;
 
+  static constexpr bool kResetByConstructor = true;
   TQelMonGroupItem() { Reset(); }
   const TBinding& Binding() const override;
   void AfterRead() override;

@@ -63,7 +63,8 @@
 // emptied before the error propagates.
 //
 // A new record must equal its reset state once constructed: lists call
-// Reset() on the elements they create, but a record used as a plain member
+// Reset() on the elements they create (unless the element class says its
+// constructor did, kResetByConstructor), but a record used as a plain member
 // should set its defaults in its member initialisers (or call Reset() in its
 // constructor).
 #pragma once
@@ -225,6 +226,11 @@ class TCatalogBaseItem {
   // Reads the record from bytes; bytes after the end mark are ignored.
   void FromBytes(std::span<const uint8_t> bytes);
 
+  // True in a class whose constructor calls Reset() (and that adds nothing
+  // to Reset after construction): a list then takes a new element as it is
+  // built instead of resetting it once more.
+  static constexpr bool kResetByConstructor = false;
+
  protected:
   TCatalogBaseItem() = default;
   TCatalogBaseItem(const TCatalogBaseItem&) = default;
@@ -327,7 +333,7 @@ class TCatalog : public TCatalogBase {
 
   std::unique_ptr<TCatalogItem> CreateElement(int32_t id) const override {
     auto element = std::make_unique<TElement>();
-    element->Reset();
+    if constexpr (!TElement::kResetByConstructor) element->Reset();
     element->ID = id;
     return element;
   }

@@ -188,4 +188,28 @@ TEST(QelDataBase, RecordLayoutsOfNamedLists) {
   CheckRecordClass<TQelVariableItem>();
 }
 
+
+// Element classes whose constructors reset them: the lists take their new
+// elements as built, so a new element must already be what Reset gives.
+template <class TElement>
+class ResetByConstructor : public ::testing::Test {};
+using TResetByConstructorClasses = ::testing::Types<TQelAnimationItem, TQelAnimation2Item, TQelMonGroupItem>;
+TYPED_TEST_SUITE(ResetByConstructor, TResetByConstructorClasses);
+
+TYPED_TEST(ResetByConstructor, NewListElementsEqualTheirResetState) {
+  static_assert(TypeParam::kResetByConstructor);
+  TypeParam reset;
+  reset.Reset();
+  TCatalog<TypeParam> list;
+  list.Resize(2);
+  list.GetOrCreate(5);
+  list.Append();
+  ASSERT_EQ(list.Count(), 4);
+  const int32_t ids[] = {1, 2, 5, 6};
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    EXPECT_EQ(list.ItemAt(i)->ID, ids[i]);
+    EXPECT_EQ(list.ItemAt(i)->ToBytes(), reset.ToBytes()) << "element " << ids[i];
+  }
+}
+
 }  // namespace
